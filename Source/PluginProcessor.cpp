@@ -94,7 +94,7 @@ private:
             return false;
         if (numBytes == 0)
         {
-            value = {};
+            value = juce::var();
             return true;
         }
 
@@ -156,7 +156,7 @@ private:
             position = payloadEnd;
             break;
         }
-        default: position = payloadEnd; value = {}; break;
+        default: position = payloadEnd; value = juce::var(); break;
         }
 
         // The declared size must match what the value really took.
