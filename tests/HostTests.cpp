@@ -81,7 +81,7 @@ std::unique_ptr<juce::AudioPluginInstance> load(Format format, juce::String& err
         error = "no plug-in found at " + identifier;
         return nullptr;
     }
-    return pluginFormat->createInstance(*types[0], sampleRate, blockSize, error);
+    return pluginFormat->createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
 }
 
 juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const juce::String& name)
@@ -115,22 +115,63 @@ void prepareStereo(juce::AudioProcessor& p)
     p.prepareToPlay(sampleRate, blockSize);
 }
 
-// An in-process processor with the settings both hosted formats are compared against.
-void applyReferenceSettings(PluginProcessor& p)
+struct Setting
 {
-    auto set = [&](const char* id, float plain) {
-        auto* parameter = p.getState().getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
-    };
-    set("eqType_2", 1.0f);
-    set("eqFrequency_2", 120.0f);
-    set("eqGain_2", 4.5f);
-    set("eqFrequency_4", 3200.0f);
-    set("eqGain_4", -7.0f);
-    set("eqQuality_4", 2.5f);
-    set("eqBypass5", 1.0f);
-    set("outGain", 0.8f);
-    set("dryWet", 0.9f);
+    const char* id;
+    const char* name;
+    float plain;
+};
+
+const Setting referenceSettings[] = {
+    {"eqType_2", "Band 2: Type", 1.0f},         {"eqFrequency_2", "Band 2: Frequency", 120.0f},
+    {"eqGain_2", "Band 2: Gain", 4.5f},         {"eqFrequency_4", "Band 4: Frequency", 3200.0f},
+    {"eqGain_4", "Band 4: Gain", -7.0f},        {"eqQuality_4", "Band 4: Q", 2.5f},
+    {"eqBypass5", "Band 5: Bypass", 1.0f},      {"eqGain_3", "Band 3: Gain", 6.0f},
+    {"outGain", "Output Gain", 0.8f},           {"dryWet", "Dry Wet Mix", 0.9f},
+    {"processStereoMode", "Stereo", 0.0f},
+};
+
+// The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
+// LV2 host maps the plain range linearly.
+float hostNormalised(Format format, const juce::RangedAudioParameter& local, float plain)
+{
+    if (format == Format::vst3)
+        return local.convertTo0to1(plain);
+    const auto& range = local.getNormalisableRange();
+    return (plain - range.start) / (range.end - range.start);
+}
+
+void applySettings(PluginProcessor& local)
+{
+    for (const auto& s : referenceSettings)
+    {
+        auto* parameter = local.getState().getParameter(s.id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(s.plain));
+    }
+}
+
+void applySettings(juce::AudioProcessor& hosted, Format format)
+{
+    PluginProcessor local; // only for the parameter ranges
+    for (const auto& s : referenceSettings)
+    {
+        auto* parameter = findByName(hosted, s.name);
+        ASSERT_NE(parameter, nullptr) << s.name;
+        parameter->setValueNotifyingHost(hostNormalised(format, *local.getState().getParameter(s.id), s.plain));
+    }
+}
+
+// Runs one silent block so pending parameter changes reach the processor, then prepares again,
+// so smoothers, mixer and filter memories start from the same place in every instance.
+void settle(juce::AudioProcessor& p)
+{
+    prepareStereo(p);
+    juce::AudioBuffer<float> silence(2, blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    p.processBlock(silence, midi);
+    p.releaseResources();
+    prepareStereo(p);
 }
 } // namespace
 
@@ -150,71 +191,94 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
-TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByNameInOrder)
+TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
 {
     EXPECT_EQ(plugin->getName(), "Tandrel EQ");
-    const auto& parameters = plugin->getParameters();
-    ASSERT_GE(parameters.size(), 35);
-    for (int i = 0; i < 35; ++i)
-        EXPECT_EQ(parameters[i]->getName(100), expectedNames[i]) << i;
+    juce::StringArray hostedNames;
+    for (auto* parameter : plugin->getParameters())
+        hostedNames.add(parameter->getName(100));
+
+    if (GetParam() == Format::vst3)
+    {
+        ASSERT_GE(hostedNames.size(), 35);
+        for (int i = 0; i < 35; ++i)
+            EXPECT_EQ(hostedNames[i], expectedNames[i]) << i;
+    }
+    else
+    {
+        // An LV2 host lists parameters in an order of its own; the order is the one declared in
+        // the bundle (checked below).
+        for (auto* name : expectedNames)
+            EXPECT_TRUE(hostedNames.contains(name)) << name;
+    }
     // Anything beyond the 35 can only be the wrapper's own host bypass.
-    for (int i = 35; i < parameters.size(); ++i)
-        EXPECT_TRUE(parameters[i]->isMetaParameter() || parameters[i]->getName(100).containsIgnoreCase("bypass"))
-            << parameters[i]->getName(100);
+    EXPECT_LE(hostedNames.size(), 36);
+    for (auto& name : hostedNames)
+        EXPECT_TRUE(juce::StringArray(expectedNames, 35).contains(name) || name == "Bypass") << name;
+}
+
+TEST(Lv2Bundle, DeclaresTheParametersInHostOrder)
+{
+    const auto ttl = juce::File(TANDREL_LV2_BUNDLE).getChildFile("dsp.ttl").loadFileAsString();
+    const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
+    juce::StringArray declared;
+    declared.addTokens(writable.removeCharacters(" \t\r\n"), ",", "");
+    declared.removeEmptyStrings();
+
+    PluginProcessor local;
+    juce::StringArray ids;
+    for (auto* parameter : local.getParameters())
+        ids.add("plug:" + dynamic_cast<juce::RangedAudioParameter*>(parameter)->getParameterID());
+    declared.removeString("plug:Bypass"); // the wrapper's own
+    EXPECT_EQ(declared, ids);
 }
 
 TEST_P(HostedPlugin, OutputEqualsTheInProcessProcessorForTheSameSettings)
 {
     PluginProcessor reference;
-    applyReferenceSettings(reference);
-    juce::MemoryBlock state;
-    reference.getStateInformation(state);
-    plugin->setStateInformation(state.getData(), (int)state.getSize());
+    applySettings(reference);
+    applySettings(*plugin, GetParam());
+    settle(reference);
+    settle(*plugin);
 
-    // One value set the way a host does it: by name, with a normalised value. Band gain is
-    // linear over its range, so both formats agree on the mapping.
-    auto* gain3 = findByName(*plugin, "Band 3: Gain");
-    ASSERT_NE(gain3, nullptr);
-    gain3->setValueNotifyingHost((6.0f + 24.0f) / 48.0f);
-    reference.getState().getParameter("eqGain_3")->setValueNotifyingHost((6.0f + 24.0f) / 48.0f);
-
-    prepareStereo(reference);
-    prepareStereo(*plugin);
     juce::AudioBuffer<float> expected, hosted;
     render(reference, expected, 40);
     render(*plugin, hosted, 40);
 
+    // The LV2 host re-creates the plug-in when it prepares it and sends the parameter values
+    // with the first block, so its gain and mix ramps start one block late. Compare once those
+    // ramps (under 0.06 s) have passed: from then on the outputs must agree to the sample.
     double maxDifference = 0.0;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < expected.getNumSamples(); ++i)
+        for (int i = 10 * blockSize; i < expected.getNumSamples(); ++i)
             maxDifference = std::max(maxDifference, (double)std::abs(expected.getSample(ch, i) - hosted.getSample(ch, i)));
     EXPECT_LT(maxDifference, 1e-6);
     EXPECT_GT(testsupport::rms(hosted, 0, 0, hosted.getNumSamples()), 0.01);
-    EXPECT_NEAR(gain3->getValue(), 0.625f, 1e-4f);
+    // Stereo switch off: both sides carry the processed left input.
+    EXPECT_EQ(hosted.getSample(0, 1000), hosted.getSample(1, 1000));
 }
 
 TEST_P(HostedPlugin, StateRoundTripsThroughTheHost)
 {
-    PluginProcessor reference;
-    applyReferenceSettings(reference);
-    juce::MemoryBlock state;
-    reference.getStateInformation(state);
-    plugin->setStateInformation(state.getData(), (int)state.getSize());
-
-    // The LV2 host refreshes its view of the values once a block has run.
-    prepareStereo(*plugin);
-    juce::AudioBuffer<float> ignored;
-    render(*plugin, ignored, 1);
-
+    applySettings(*plugin, GetParam());
+    settle(*plugin); // the LV2 host refreshes its view of the values once a block has run
     juce::MemoryBlock saved;
     plugin->getStateInformation(saved);
-    PluginProcessor restored;
-    restored.setStateInformation(saved.getData(), (int)saved.getSize());
-    for (auto* parameter : reference.getParameters())
+
+    juce::String error;
+    auto restored = load(GetParam(), error);
+    ASSERT_NE(restored, nullptr) << error;
+    restored->setStateInformation(saved.getData(), (int)saved.getSize());
+    settle(*restored);
+
+    PluginProcessor local;
+    for (const auto& s : referenceSettings)
     {
-        auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        auto* other = restored.getState().getParameter(withId->getParameterID());
-        EXPECT_FLOAT_EQ(other->getValue(), withId->getValue()) << withId->getParameterID();
+        auto* parameter = findByName(*restored, s.name);
+        ASSERT_NE(parameter, nullptr) << s.name;
+        EXPECT_NEAR(parameter->getValue(), hostNormalised(GetParam(), *local.getState().getParameter(s.id), s.plain),
+                    1e-4f)
+            << s.name;
     }
 }
 

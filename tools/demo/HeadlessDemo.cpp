@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         return 1;
     }
     juce::String error;
-    auto plugin = format.createInstance(*types[0], sampleRate, blockSize, error);
+    auto plugin = format.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
     if (plugin == nullptr)
     {
         std::fprintf(stderr, "Could not load the plug-in: %s\n", error.toRawUTF8());
