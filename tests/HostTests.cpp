@@ -250,7 +250,7 @@ TEST_P(HostedPlugin, OutputEqualsTheInProcessProcessorForTheSameSettings)
     // ramps (under 0.06 s) have passed: from then on the outputs must agree to the sample.
     double maxDifference = 0.0;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 10 * blockSize; i < expected.getNumSamples(); ++i)
+        for (int i = (GetParam() == Format::lv2 ? 10 : 0) * blockSize; i < expected.getNumSamples(); ++i)
             maxDifference = std::max(maxDifference, (double)std::abs(expected.getSample(ch, i) - hosted.getSample(ch, i)));
     EXPECT_LT(maxDifference, 1e-6);
     EXPECT_GT(testsupport::rms(hosted, 0, 0, hosted.getNumSamples()), 0.01);

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     Equalizer<float>::Records records{};
     const float defaultFrequencies[] = {20.0f, 200.0f, 1000.0f, 5000.0f, 8000.0f, 20000.0f};
     for (int band = 0; band < 6; ++band)
-        records[(size_t)band] = {false, band, defaultFrequencies[band], 0.0f, 0.707f};
+        records[(size_t)band] = {false, band, defaultFrequencies[band], 0.0f, 0.71f}; // Q 0.707 snaps to its 0.01 step
 
     for (const auto& s : settings)
     {
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         r.type = bandTypeNames().indexOf(s.type);
         r.frequency = FrequencyTextConverter{}(juce::String(s.frequency));
         r.gain = s.gainDb;
-        r.quality = s.q;
+        r.quality = juce::String(s.q, 2).getFloatValue(); // the value the typed text sets
     }
     prediction.parameter(records);
 
