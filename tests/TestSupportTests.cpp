@@ -16,8 +16,9 @@ TEST(TestSupport, AllocationCounterSeesAllocationsOnItsOwnThreadOnly)
     const auto afterOtherThread = counter.count();
 
     auto mine = std::make_unique<int[]>(16);
-    juce::AudioBuffer<float> buffer(2, 64);
-    EXPECT_GE(counter.count(), afterOtherThread + 2);
+    EXPECT_EQ(counter.count(), afterOtherThread + 1);
+    juce::AudioBuffer<float> buffer(2, 64); // JUCE allocates with malloc, not operator new
+    EXPECT_EQ(counter.count(), afterOtherThread + 2);
     // Starting the thread itself allocates on this thread; the vector inside it must not count.
     EXPECT_LT(afterOtherThread, 3u);
 }
