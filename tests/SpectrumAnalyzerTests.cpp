@@ -148,6 +148,8 @@ TEST(StereoSumFifo, FeedingAllocatesNothing)
     collector.prepare(512);
     auto block = rampBlock(480, 0.5f); // not a multiple of the prepared size
 
+    // A block copy that reallocated would go through JUCE's HeapBlock, which calls malloc
+    // directly: the counter has to count the C allocator as well as operator new to see it.
     std::size_t allocations = 0;
     {
         testsupport::ScopedAllocationCounter counter;
