@@ -1,23 +1,29 @@
 // Moving audio from the real-time thread to the editor's analyzer: a fixed-size lock-free
-// queue and the per-channel sample collector the processor feeds once per block.
+// queue, the per-channel sample collector the processor feeds once per block, and the
+// generator that turns collected blocks into frames of smoothed decibel levels.
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 // Single-producer, single-consumer queue of 30 slots; the ring keeps one slot free, so at most
 // 29 items wait at once. Items are copy-assigned into pre-sized slots, so pushing a block of
 // the prepared size never allocates.
-template <typename T>
-struct Fifo
+template <typename T> struct Fifo
 {
     static constexpr int capacity = 30;
 
     void prepare(int numChannels, int numSamples)
     {
-        static_assert(std::is_same_v<T, juce::AudioBuffer<float>>, "prepare(channels, samples) is for audio blocks");
+        static_assert(std::is_same_v<T, juce::AudioBuffer<float>>,
+                      "prepare(channels, samples) is for audio blocks");
         for (auto& buffer : slots)
         {
             buffer.setSize(numChannels, numSamples, false, true, true);
@@ -67,8 +73,7 @@ private:
 // Collects one channel of the audio into blocks of the prepared size. A filled block is handed
 // over when the next sample arrives, so with full host blocks each block is queued one callback
 // late. The audio thread only writes into storage sized by prepare().
-template <typename BlockType>
-struct StereoSumFifo
+template <typename BlockType> struct StereoSumFifo
 {
     void prepare(int blockSize)
     {
@@ -78,9 +83,12 @@ struct StereoSumFifo
         writeIndex = 0;
     }
 
-    void updateSingleChannel(BlockType& buffer, int channel)
+    // Audio thread. Pushing copies fillBuffer into a slot that prepare() sized identically,
+    // so the copy reuses the slot's storage instead of allocating.
+    void updateSingleChannel(const BlockType& buffer, int channel)
     {
-        if (channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0 || fillBuffer.getNumSamples() <= 0)
+        if (channel < 0 || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0 ||
+            fillBuffer.getNumSamples() <= 0)
             return;
 
         const auto* samples = buffer.getReadPointer(channel);
@@ -105,4 +113,98 @@ private:
     int writeIndex = 0;
     Fifo<BlockType> completedBlocks;
     BlockType fillBuffer;
+};
+
+// Analysis sizes; the value is the base-2 logarithm of the FFT length.
+enum FFTOrder
+{
+    order2048 = 11,
+    order4096 = 12,
+    order8192 = 13
+};
+
+// Message-thread side of the analyzer: windows one block, takes its magnitude spectrum, converts
+// it to dB above a floor and limits how far each bin may move per frame, so the display rises
+// quickly and falls slowly. Frames wait in frameFifo until the path producer turns them into paths.
+template <typename BlockType> struct FFTDataGenerator
+{
+    static_assert(std::is_same_v<BlockType, std::vector<float>>, "frames are vectors of float");
+
+    static constexpr float initialLevelDb = -48.0f;
+    static constexpr float maxRisePerFrameDb = 3.5f;
+    static constexpr float maxFallPerFrameDb = 0.15f;
+
+    void changeOrder(FFTOrder newOrder)
+    {
+        currentOrder = newOrder;
+        const auto fftLength = getFftLength();
+
+        fft = std::make_unique<juce::dsp::FFT>(static_cast<int>(currentOrder));
+        windowing = std::make_unique<juce::dsp::WindowingFunction<float>>(
+            static_cast<size_t>(fftLength), juce::dsp::WindowingFunction<float>::blackmanHarris, true, 0.0f);
+
+        workBuffer.clear();
+        workBuffer.resize(static_cast<size_t>(fftLength) * 2, 0.0f);
+        frameFifo.prepare(workBuffer.size());
+
+        smoothedLevels.assign(workBuffer.size(), initialLevelDb);
+    }
+
+    // Makes one frame from the first FFT-length samples of channel 0 and queues it. A shorter
+    // block is zero-padded. If the queue is full the frame is dropped, but the smoothed levels
+    // still advance, so the display does not stall behind a slow reader.
+    void produceFFTDataForRendering(const juce::AudioBuffer<float>& samples, float floorDb)
+    {
+        if (fft == nullptr)
+            return;
+
+        const auto fftLength = getFftLength();
+        std::fill(workBuffer.begin(), workBuffer.end(), 0.0f);
+
+        if (samples.getNumChannels() > 0)
+        {
+            const auto numToCopy = std::min(fftLength, samples.getNumSamples());
+            std::copy_n(samples.getReadPointer(0), numToCopy, workBuffer.begin());
+        }
+
+        windowing->multiplyWithWindowingTable(workBuffer.data(), static_cast<size_t>(fftLength));
+        fft->performFrequencyOnlyForwardTransform(workBuffer.data());
+
+        const int numBins = fftLength / 2;
+
+        if (fftLength >= 2)
+        {
+            // With a window of mean 1, a full-scale sine on a bin centre has magnitude numBins.
+            const auto binCount = static_cast<float>(numBins);
+
+            for (int k = 0; k < numBins; ++k)
+            {
+                const auto index = static_cast<size_t>(k);
+                const auto magnitude = workBuffer[index] / binCount;
+                const auto level =
+                    magnitude > 0.0f ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
+
+                const auto previous = smoothedLevels[index];
+                const auto limited = previous < level ? std::min(level, previous + maxRisePerFrameDb)
+                                                      : std::max(level, previous - maxFallPerFrameDb);
+
+                workBuffer[index] = limited;
+                smoothedLevels[index] = limited;
+            }
+        }
+
+        frameFifo.push(workBuffer);
+    }
+
+    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
+    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
+    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
+
+private:
+    FFTOrder currentOrder = order2048;
+    BlockType workBuffer;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> windowing;
+    Fifo<BlockType> frameFifo;
+    std::vector<float> smoothedLevels;
 };
