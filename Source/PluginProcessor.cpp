@@ -77,12 +77,25 @@ private:
         return true;
     }
 
+    // Numbers are stored little-endian, whatever the machine.
     template <typename T>
     bool readLittleEndian(T& value)
     {
         if (remaining() < sizeof(T))
             return false;
-        std::memcpy(&value, bytes + position, sizeof(T));
+        juce::uint64 raw = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            raw |= (juce::uint64)bytes[position + i] << (8 * i);
+        static_assert(sizeof(T) == 4 || sizeof(T) == 8, "4 or 8 byte numbers only");
+        if constexpr (sizeof(T) == 4)
+        {
+            const auto narrow = (juce::uint32)raw;
+            std::memcpy(&value, &narrow, sizeof(T));
+        }
+        else
+        {
+            std::memcpy(&value, &raw, sizeof(T));
+        }
         position += sizeof(T);
         return true;
     }
@@ -105,10 +118,10 @@ private:
         switch (marker)
         {
         case 1: {
-            juce::int32 v = 0;
+            juce::uint32 v = 0;
             if (!readLittleEndian(v))
                 return false;
-            value = (int)juce::ByteOrder::swapIfBigEndian((juce::uint32)v);
+            value = (int)v;
             break;
         }
         case 2: value = true; break;
@@ -121,9 +134,11 @@ private:
             break;
         }
         case 5: {
-            const auto length = payloadEnd - position;
-            value = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + position), (int)length)
-                        .upToFirstOccurrenceOf(juce::String::charToString(0), false, false);
+            // The text is stored with its terminating zero.
+            const auto* start = bytes + position;
+            const auto* terminator = static_cast<const juce::uint8*>(std::memchr(start, 0, payloadEnd - position));
+            const auto length = terminator != nullptr ? (size_t)(terminator - start) : payloadEnd - position;
+            value = juce::String::fromUTF8(reinterpret_cast<const char*>(start), (int)length);
             position = payloadEnd;
             break;
         }
@@ -221,6 +236,27 @@ bool hasOnlyFiniteParameterValues(const juce::ValueTree& tree)
             return false;
     }
     return true;
+}
+
+bool isFinite(const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // x * 0 is 0 for every finite x and NaN otherwise. Eight independent sums let the compiler
+    // use vector instructions without reordering any single sum.
+    float lanes[8] = {};
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const float* samples = buffer.getReadPointer(ch);
+        int i = 0;
+        for (; i + 8 <= numSamples; i += 8)
+            for (int k = 0; k < 8; ++k)
+                lanes[k] += samples[i + k] * 0.0f;
+        for (; i < numSamples; ++i)
+            lanes[0] += samples[i] * 0.0f;
+    }
+    float probe = 0.0f;
+    for (float lane : lanes)
+        probe += lane;
+    return probe == 0.0f;
 }
 } // namespace
 
@@ -372,6 +408,14 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         }
     }
 
+    // A non-finite sample (from NaN or infinite input) would stay in the filters' memories for
+    // good. Silence this block and clear the memories, so the output recovers with the input.
+    if (!isFinite(buffer, numSamples))
+    {
+        equalizer.reset();
+        buffer.clear();
+    }
+
     // 8. Output gain.
     outputGainSmoothed.setTargetValue(outGain->get());
     buffer.applyGain(outputGainSmoothed.getNextValue());
@@ -421,6 +465,20 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     auto tree = StateTreeReader(data, (size_t)sizeInBytes).read();
     if (!tree.isValid() || !hasOnlyFiniteParameterValues(tree))
         return;
+
+    // The parameter store resets any parameter the tree does not mention to its default. A
+    // restored session keeps such parameters as they are, so give them a child with their
+    // current value before the swap.
+    for (auto* parameter : getParameters())
+    {
+        auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (withId == nullptr || tree.getChildWithProperty("id", withId->getParameterID()).isValid())
+            continue;
+        juce::ValueTree child("PARAM");
+        child.setProperty("id", withId->getParameterID(), nullptr);
+        child.setProperty("value", withId->convertFrom0to1(withId->getValue()), nullptr);
+        tree.appendChild(child, nullptr);
+    }
 
     parameters.replaceState(tree);
     updateEqualizer();

@@ -33,6 +33,7 @@ public:
             return bypass == o.bypass && type == o.type && frequency == o.frequency && gain == o.gain &&
                    quality == o.quality;
         }
+        bool operator!=(const Parameter& o) const { return !(*this == o); }
     };
 
     using Coefficients = juce::dsp::IIR::Coefficients<SampleType>;
@@ -94,6 +95,12 @@ public:
         juce::dsp::ProcessContextReplacing<SampleType> subContext(sub);
         subContext.isBypassed = context.isBypassed;
         duplicator.process(subContext);
+    }
+
+    void reset() noexcept
+    {
+        const juce::SpinLock::ScopedLockType sl(lock);
+        duplicator.reset();
     }
 
     double getSampleRate() const { return sampleRate.load(); }
@@ -166,6 +173,12 @@ public:
             bandContext.isBypassed = bandBypassed[(size_t)index].load(std::memory_order_relaxed);
             band.process(bandContext);
         });
+    }
+
+    // Clears every band's filter memory (for example after non-finite input poisoned it).
+    void reset() noexcept
+    {
+        forEachBand([](auto& band, int) { band.reset(); });
     }
 
     template <int Index>

@@ -22,5 +22,7 @@ float TandrelProcessor::channelRms(const juce::AudioBuffer<float>& buffer, int c
     for (int i = 0; i < numSamples; ++i)
         sum += static_cast<double>(samples[i]) * static_cast<double>(samples[i]);
 
-    return static_cast<float>(std::sqrt(sum / numSamples));
+    // Garbage input shows as silence on the meters rather than as NaN.
+    const auto level = std::sqrt(sum / numSamples);
+    return std::isfinite(level) ? static_cast<float>(level) : 0.0f;
 }

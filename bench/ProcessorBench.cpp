@@ -1,0 +1,116 @@
+// Cost of the whole processBlock at 48 kHz, stereo, 512-sample blocks, against the floor of the
+// same six biquads run as a plain scalar loop. Reported per stereo frame.
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+#include "PluginProcessor.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setPlain(PluginProcessor& p, const char* id, float plain)
+{
+    auto* parameter = p.getState().getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+}
+
+const Filter<float>::Parameter sixActiveBands[] = {
+    {false, 0, 30.0f, 0.0f, 0.707f},   {false, 1, 100.0f, 3.0f, 0.707f}, {false, 2, 1000.0f, 6.0f, 1.0f},
+    {false, 3, 3000.0f, -4.0f, 2.0f},  {false, 4, 8000.0f, 2.0f, 0.707f}, {false, 5, 18000.0f, 0.0f, 0.707f},
+};
+
+void fillNoise(juce::AudioBuffer<float>& buffer)
+{
+    juce::Random random(42);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+}
+
+void runProcessBlock(benchmark::State& state, bool activeBands)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    PluginProcessor processor;
+    if (activeBands)
+        for (size_t band = 0; band < 6; ++band)
+        {
+            const auto& b = sixActiveBands[band];
+            setPlain(processor, ParamIDs::bandType[band], (float)b.type);
+            setPlain(processor, ParamIDs::bandFrequency[band], b.frequency);
+            setPlain(processor, ParamIDs::bandGain[band], b.gain);
+            setPlain(processor, ParamIDs::bandQuality[band], b.quality);
+        }
+    processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    juce::AudioBuffer<float> source(2, blockSize), block(2, blockSize);
+    fillNoise(source);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        block.makeCopyOf(source, true);
+        processor.processBlock(block, midi);
+        benchmark::DoNotOptimize(block.getReadPointer(1)[blockSize - 1]);
+    }
+    // Items are stereo frames: ns per frame = 1e9 / items_per_second.
+    state.SetItemsProcessed((int64_t)state.iterations() * blockSize);
+}
+
+void BM_ProcessBlockDefaults(benchmark::State& state) { runProcessBlock(state, false); }
+void BM_ProcessBlockSixActiveBands(benchmark::State& state) { runProcessBlock(state, true); }
+
+// The floor: the same six sections in transposed direct form II, one channel after the other,
+// with nothing else around them.
+void BM_PlainSixBiquadFloor(benchmark::State& state)
+{
+    struct Section
+    {
+        float b0, b1, b2, a1, a2;
+    };
+    std::array<Section, 6> sections{};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const auto raw = Filter<float>::makeCoefficients(sixActiveBands[i], sampleRate);
+        sections[i] = {raw[0] / raw[3], raw[1] / raw[3], raw[2] / raw[3], raw[4] / raw[3], raw[5] / raw[3]};
+    }
+    std::array<std::array<float, 2>, 12> memory{};
+
+    juce::AudioBuffer<float> source(2, blockSize), block(2, blockSize);
+    fillNoise(source);
+    for (auto _ : state)
+    {
+        block.makeCopyOf(source, true);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float* x = block.getWritePointer(ch);
+            for (size_t s = 0; s < 6; ++s)
+            {
+                const auto c = sections[s];
+                auto& m = memory[(size_t)ch * 6 + s];
+                float s1 = m[0], s2 = m[1];
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float in = x[i];
+                    const float out = c.b0 * in + s1;
+                    s1 = c.b1 * in - c.a1 * out + s2;
+                    s2 = c.b2 * in - c.a2 * out;
+                    x[i] = out;
+                }
+                m = {s1, s2};
+            }
+        }
+        benchmark::DoNotOptimize(block.getReadPointer(1)[blockSize - 1]);
+    }
+    // Items are stereo frames: ns per frame = 1e9 / items_per_second.
+    state.SetItemsProcessed((int64_t)state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK(BM_ProcessBlockDefaults)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixActiveBands)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);

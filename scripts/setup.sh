@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs whatever a fresh Debian 12 machine lacks to build and test Tandrel EQ. Run as root.
+# Packages already present are left alone, so running it again costs a few seconds.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    juce-modules-source            # JUCE 7.0.5 modules and CMake package (pulls the X11, ALSA, FreeType dev packages)
+    libgtest-dev googletest        # unit tests
+    libbenchmark-dev               # benchmarks
+    xvfb xauth                     # headless display for the editor and Standalone tests
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "All build and test packages are present."
+fi

@@ -1,0 +1,301 @@
+// Loads the built VST3 and LV2 binaries through JUCE's own hosting classes and checks what a
+// host sees: the parameters, the audio, the saved state and the accepted channel layouts.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PluginParameter.h"
+#include "PluginProcessor.h"
+#include "TestSupport.h"
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+const char* const expectedNames[] = {
+    "Input Gain",        "Band 1: Bypass", "Band 1: Type", "Band 1: Frequency", "Band 1: Gain",
+    "Band 1: Q",         "Band 2: Bypass", "Band 2: Type", "Band 2: Frequency", "Band 2: Gain",
+    "Band 2: Q",         "Band 3: Bypass", "Band 3: Type", "Band 3: Frequency", "Band 3: Gain",
+    "Band 3: Q",         "Band 4: Bypass", "Band 4: Type", "Band 4: Frequency", "Band 4: Gain",
+    "Band 4: Q",         "Band 5: Bypass", "Band 5: Type", "Band 5: Frequency", "Band 5: Gain",
+    "Band 5: Q",         "Band 6: Bypass", "Band 6: Type", "Band 6: Frequency", "Band 6: Gain",
+    "Band 6: Q",         "Stereo",         "Pre/Post",     "Output Gain",       "Dry Wet Mix",
+};
+
+// JUCE's LV2 host finds plug-ins by URI in ~/.lv2 and the system folders, and ignores LV2_PATH.
+// HOME is pointed at a private folder holding a copy of the bundle under test before any LV2
+// world is created, so an installed copy can never stand in for the build.
+class PrivateLv2Home
+{
+public:
+    PrivateLv2Home()
+    {
+        const juce::File bundle(TANDREL_LV2_BUNDLE);
+        bundle.copyDirectoryTo(home.get().getChildFile(".lv2").getChildFile(bundle.getFileName()));
+    }
+
+    static bool systemHasAnotherCopy()
+    {
+        for (auto folder : {"/usr/lib/lv2", "/usr/local/lib/lv2"})
+            for (const auto& entry : juce::File(folder).findChildFiles(juce::File::findDirectories, false, "*.lv2"))
+                if (entry.getChildFile("manifest.ttl").loadFileAsString().contains(TANDREL_LV2_URI))
+                    return true;
+        return false;
+    }
+
+private:
+    testsupport::TemporaryFolder home;
+    testsupport::ScopedHome scopedHome{home.get()};
+};
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+std::string formatName(Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
+
+std::unique_ptr<juce::AudioPluginInstance> load(Format format, juce::String& error)
+{
+    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
+    juce::String identifier;
+    if (format == Format::vst3)
+    {
+        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+        // The module sits at <bundle>/Contents/<arch>/<name>.so.
+        identifier = juce::File(TANDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory()
+                         .getFullPathName();
+    }
+    else
+    {
+        pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+        identifier = TANDREL_LV2_URI;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    pluginFormat->findAllTypesForFile(types, identifier);
+    if (types.isEmpty())
+    {
+        error = "no plug-in found at " + identifier;
+        return nullptr;
+    }
+    return pluginFormat->createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
+}
+
+juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* parameter : p.getParameters())
+        if (parameter->getName(100) == name)
+            return parameter;
+    return nullptr;
+}
+
+void render(juce::AudioProcessor& p, juce::AudioBuffer<float>& output, int blocks)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block(2, blockSize);
+    output.setSize(2, blocks * blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::Random noise(b + 1);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample(ch, i, (noise.nextFloat() * 2.0f - 1.0f) * 0.25f);
+        p.processBlock(block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom(ch, b * blockSize, block, ch, 0, blockSize);
+    }
+}
+
+void prepareStereo(juce::AudioProcessor& p)
+{
+    p.setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    p.prepareToPlay(sampleRate, blockSize);
+}
+
+struct Setting
+{
+    const char* id;
+    const char* name;
+    float plain;
+};
+
+const Setting referenceSettings[] = {
+    {"eqType_2", "Band 2: Type", 1.0f},         {"eqFrequency_2", "Band 2: Frequency", 120.0f},
+    {"eqGain_2", "Band 2: Gain", 4.5f},         {"eqFrequency_4", "Band 4: Frequency", 3200.0f},
+    {"eqGain_4", "Band 4: Gain", -7.0f},        {"eqQuality_4", "Band 4: Q", 2.5f},
+    {"eqBypass5", "Band 5: Bypass", 1.0f},      {"eqGain_3", "Band 3: Gain", 6.0f},
+    {"outGain", "Output Gain", 0.8f},           {"dryWet", "Dry Wet Mix", 0.9f},
+    {"processStereoMode", "Stereo", 0.0f},
+};
+
+// The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
+// LV2 host maps the plain range linearly.
+float hostNormalised(Format format, const juce::RangedAudioParameter& local, float plain)
+{
+    if (format == Format::vst3)
+        return local.convertTo0to1(plain);
+    const auto& range = local.getNormalisableRange();
+    return (plain - range.start) / (range.end - range.start);
+}
+
+void applySettings(PluginProcessor& local)
+{
+    for (const auto& s : referenceSettings)
+    {
+        auto* parameter = local.getState().getParameter(s.id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(s.plain));
+    }
+}
+
+void applySettings(juce::AudioProcessor& hosted, Format format)
+{
+    PluginProcessor local; // only for the parameter ranges
+    for (const auto& s : referenceSettings)
+    {
+        auto* parameter = findByName(hosted, s.name);
+        ASSERT_NE(parameter, nullptr) << s.name;
+        parameter->setValueNotifyingHost(hostNormalised(format, *local.getState().getParameter(s.id), s.plain));
+    }
+}
+
+// Runs one silent block so pending parameter changes reach the processor, then prepares again,
+// so smoothers, mixer and filter memories start from the same place in every instance.
+void settle(juce::AudioProcessor& p)
+{
+    prepareStereo(p);
+    juce::AudioBuffer<float> silence(2, blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    p.processBlock(silence, midi);
+    p.releaseResources();
+    prepareStereo(p);
+}
+} // namespace
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PrivateLv2Home::systemHasAnotherCopy())
+            << "another copy of the LV2 bundle is installed system-wide and would shadow the build";
+        juce::String error;
+        plugin = load(GetParam(), error);
+        ASSERT_NE(plugin, nullptr) << error;
+    }
+
+    PrivateLv2Home lv2Home;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
+{
+    EXPECT_EQ(plugin->getName(), "Tandrel EQ");
+    juce::StringArray hostedNames;
+    for (auto* parameter : plugin->getParameters())
+        hostedNames.add(parameter->getName(100));
+
+    if (GetParam() == Format::vst3)
+    {
+        ASSERT_GE(hostedNames.size(), 35);
+        for (int i = 0; i < 35; ++i)
+            EXPECT_EQ(hostedNames[i], expectedNames[i]) << i;
+    }
+    else
+    {
+        // An LV2 host lists parameters in an order of its own; the order is the one declared in
+        // the bundle (checked below).
+        for (auto* name : expectedNames)
+            EXPECT_TRUE(hostedNames.contains(name)) << name;
+    }
+    // Anything beyond the 35 can only be the wrapper's own host bypass.
+    EXPECT_LE(hostedNames.size(), 36);
+    for (auto& name : hostedNames)
+        EXPECT_TRUE(juce::StringArray(expectedNames, 35).contains(name) || name == "Bypass") << name;
+}
+
+TEST(Lv2Bundle, DeclaresTheParametersInHostOrder)
+{
+    const auto ttl = juce::File(TANDREL_LV2_BUNDLE).getChildFile("dsp.ttl").loadFileAsString();
+    const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
+    juce::StringArray declared;
+    declared.addTokens(writable.removeCharacters(" \t\r\n"), ",", "");
+    declared.removeEmptyStrings();
+
+    PluginProcessor local;
+    juce::StringArray ids;
+    for (auto* parameter : local.getParameters())
+        ids.add("plug:" + dynamic_cast<juce::RangedAudioParameter*>(parameter)->getParameterID());
+    declared.removeString("plug:Bypass"); // the wrapper's own
+    EXPECT_EQ(declared, ids);
+}
+
+TEST_P(HostedPlugin, OutputEqualsTheInProcessProcessorForTheSameSettings)
+{
+    PluginProcessor reference;
+    applySettings(reference);
+    applySettings(*plugin, GetParam());
+    settle(reference);
+    settle(*plugin);
+
+    juce::AudioBuffer<float> expected, hosted;
+    render(reference, expected, 40);
+    render(*plugin, hosted, 40);
+
+    // The LV2 host re-creates the plug-in when it prepares it and sends the parameter values
+    // with the first block, so its gain and mix ramps start one block late. Compare once those
+    // ramps (under 0.06 s) have passed: from then on the outputs must agree to the sample.
+    double maxDifference = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 10 * blockSize; i < expected.getNumSamples(); ++i)
+            maxDifference = std::max(maxDifference, (double)std::abs(expected.getSample(ch, i) - hosted.getSample(ch, i)));
+    EXPECT_LT(maxDifference, 1e-6);
+    EXPECT_GT(testsupport::rms(hosted, 0, 0, hosted.getNumSamples()), 0.01);
+    // Stereo switch off: both sides carry the processed left input.
+    EXPECT_EQ(hosted.getSample(0, 1000), hosted.getSample(1, 1000));
+}
+
+TEST_P(HostedPlugin, StateRoundTripsThroughTheHost)
+{
+    applySettings(*plugin, GetParam());
+    settle(*plugin); // the LV2 host refreshes its view of the values once a block has run
+    juce::MemoryBlock saved;
+    plugin->getStateInformation(saved);
+
+    juce::String error;
+    auto restored = load(GetParam(), error);
+    ASSERT_NE(restored, nullptr) << error;
+    restored->setStateInformation(saved.getData(), (int)saved.getSize());
+    settle(*restored);
+
+    PluginProcessor local;
+    for (const auto& s : referenceSettings)
+    {
+        auto* parameter = findByName(*restored, s.name);
+        ASSERT_NE(parameter, nullptr) << s.name;
+        EXPECT_NEAR(parameter->getValue(), hostNormalised(GetParam(), *local.getState().getParameter(s.id), s.plain),
+                    1e-4f)
+            << s.name;
+    }
+}
+
+TEST_P(HostedPlugin, AcceptsMatchingMonoAndStereoLayoutsAndRefusesMonoToStereo)
+{
+    using Set = juce::AudioChannelSet;
+    auto layoutOf = [](Set in, Set out) {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(in);
+        layout.outputBuses.add(out);
+        return layout;
+    };
+    EXPECT_TRUE(plugin->checkBusesLayoutSupported(layoutOf(Set::stereo(), Set::stereo())));
+    EXPECT_FALSE(plugin->checkBusesLayoutSupported(layoutOf(Set::mono(), Set::stereo())));
+    if (GetParam() == Format::vst3) // an LV2 bundle declares one fixed set of ports
+        EXPECT_TRUE(plugin->checkBusesLayoutSupported(layoutOf(Set::mono(), Set::mono())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostedPlugin, ::testing::Values(Format::vst3, Format::lv2),
+                         [](const auto& info) { return formatName(info.param); });

@@ -1,0 +1,55 @@
+// Helpers shared by the test binaries: counting heap allocations on one thread, and a few
+// signal utilities.
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstddef>
+
+namespace testsupport
+{
+// Counts calls to operator new made on the calling thread while an instance is alive.
+// Other threads (for example one changing parameters at the same time) are not counted.
+class ScopedAllocationCounter
+{
+public:
+    ScopedAllocationCounter();
+    ~ScopedAllocationCounter();
+    std::size_t count() const;
+
+private:
+    bool previouslyCounting;
+    std::size_t startCount;
+};
+
+// Fills every channel with a sine of the given frequency and amplitude, starting at phase 0.
+void fillSine(juce::AudioBuffer<float>& buffer, double sampleRate, double frequency, float amplitude,
+              long long startSample = 0);
+
+// Root mean square over a range of one channel, in double precision.
+double rms(const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+
+// A temporary folder that is deleted with its contents when the object goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    juce::File get() const { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Points HOME at a folder for the object's life, restoring the old value afterwards.
+class ScopedHome
+{
+public:
+    explicit ScopedHome(const juce::File& newHome);
+    ~ScopedHome();
+
+private:
+    juce::String previous;
+    bool hadPrevious;
+};
+} // namespace testsupport
