@@ -700,8 +700,8 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
     drawTextIn(g,
                juce::String::fromUTF8("drag a handle: frequency and gain   \xc2\xb7   wheel: Q   \xc2\xb7   "
                                       "double-click: 0 dB   \xc2\xb7   wheel on a band: filter type"),
-               fonts.make(fonts.regular, 7.5f, 0.05f), palette::textFaint,
-               {display.getX(), 305.0f, display.getWidth(), 12.0f}, juce::Justification::centred);
+               fonts.make(fonts.regular, 8.5f, 0.04f), palette::textDim.withAlpha(0.85f),
+               {display.getX(), 305.0f, display.getWidth(), 13.0f}, juce::Justification::centred);
 
     // Mode switches and dry/wet. The toggles slide left for off and right for on, so each
     // caption names the off setting under the left end and the on setting under the right end.
@@ -718,8 +718,8 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
                    {thumbX(toggle, true) - 24.0f, y, 48.0f, 11.0f}, juce::Justification::centred);
         drawCaption(g, fonts, title, {toggle.getX() - 20.0f, toggle.getY() + 6.0f, toggle.getWidth() + 40.0f, 13.0f});
     };
-    legend(stereoToggle, "MONO", "STEREO", "Stereo");
-    legend(prePostToggle, "PRE", "POST", "Pre/Post");
+    legend(stereoToggle, "MONO", "STEREO", "CHANNELS");
+    legend(prePostToggle, "PRE", "POST", "ANALYZER");
     g.setColour(palette::cardEdge);
     g.fillRect(modeCard.getX() + 14.0f, 226.0f, modeCard.getWidth() - 28.0f, 0.7f);
     drawKnobSeat(g, dryWetKnob.withSizeKeepingCentre(58.0f, 54.0f), 0.0f);
