@@ -1,6 +1,8 @@
 // The equalizer's processor: signal path, band updates and session state.
 #include "PluginProcessor.h"
 
+#include <BinaryData.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -8,7 +10,6 @@ namespace
 {
 constexpr double gainRampSeconds = 0.0002;
 constexpr const char* stateType = "TandrelEQ";
-constexpr const char* presetNameProperty = "presetName";
 
 //==============================================================================
 // Reads the binary form of a state tree without trusting anything it declares. The framework's
@@ -290,7 +291,11 @@ PluginProcessor::PluginProcessor()
         parameters.addParameterListener(ParamIDs::bandQuality[band], this);
     }
 
-    parameters.state.setProperty(presetNameProperty, juce::String(), nullptr);
+    parameters.state.setProperty(PresetManager::presetNameProperty, juce::String(), nullptr);
+
+    factoryPresets = juce::ValueTree::fromXml(
+        juce::String::fromUTF8(BinaryData::FactoryPresets_xml, BinaryData::FactoryPresets_xmlSize));
+    presetManager = std::make_unique<PresetManager>(parameters, factoryPresets);
 
     selectedBand = 0;
 }

@@ -319,6 +319,7 @@ public:
 private:
     std::atomic<bool> isPrepared{false};
     juce::dsp::DryWetMixer<float> dryWetMixer;
+    juce::ValueTree factoryPresets; // the embedded factory preset document, parsed once
     int preparedBlockSize = 0;
     int preparedMixerChannels = 1;
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "PresetManager.h"
 #include "SpectrumAnalyzer.h"
 
 class TandrelProcessor : public juce::AudioProcessor
@@ -18,6 +19,10 @@ public:
     virtual juce::AudioProcessorValueTreeState& getState() = 0;
     virtual juce::String getVersionString() = 0;
     virtual juce::String getPluginNameWithoutSpaces() const = 0;
+
+    // Created by the product's constructor once its parameter store exists; destroyed after it,
+    // as a base member, so its destructor never has to touch the store.
+    std::unique_ptr<PresetManager> presetManager;
 
     std::atomic<float> inputLevelLeft{0.0f}, inputLevelRight{0.0f};
     std::atomic<float> outputLevelLeft{0.0f}, outputLevelRight{0.0f};

@@ -843,3 +843,18 @@ TEST(ProcessorIdentity, AcceptsOnlyMatchingMonoOrStereoLayouts)
             << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
+
+TEST(ProcessorState, SessionCarriesTheCurrentPresetName)
+{
+    PluginProcessor a, b;
+    EXPECT_EQ(a.presetManager->getCurrentPresetName(), "");
+    EXPECT_EQ(a.presetManager->getFactoryPresets().size(), 10);
+
+    a.presetManager->loadPreset({"JAZZ", true});
+    EXPECT_NEAR(getPlain(a, "eqFrequency_1"), 64.58f, 0.001f);
+    const auto chunk = saveState(a);
+    b.setStateInformation(chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ(b.presetManager->getCurrentPresetName(), "JAZZ");
+    EXPECT_NEAR(getPlain(b, "eqGain_6"), 5.46f, 0.001f);
+    EXPECT_NEAR(b.equalizer.getBand(5).currentParameter.gain, 5.46f, 0.001f);
+}

@@ -21,4 +21,5 @@ TEST(TestSupport, AllocationCounterSeesAllocationsOnItsOwnThreadOnly)
     EXPECT_EQ(counter.count(), afterOtherThread + 2);
     // Starting the thread itself allocates on this thread; the vector inside it must not count.
     EXPECT_LT(afterOtherThread, 3u);
+    EXPECT_NE(mine.get(), nullptr); // keeps the allocation from being optimised away
 }
