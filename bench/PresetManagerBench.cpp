@@ -4,36 +4,13 @@
 
 #include "PluginParameter.h"
 #include "PresetManager.h"
+#include "StateOnlyProcessor.h"
 
 #include <cstdlib>
 #include <memory>
 
 namespace
 {
-class BenchProcessor final : public juce::AudioProcessor
-{
-public:
-    BenchProcessor() : parameters(*this, nullptr, "TandrelEQ", createParameters()) {}
-
-    const juce::String getName() const override { return "Tandrel EQ"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState parameters;
-};
 
 // A temporary home with 200 user presets, torn down after each benchmark.
 struct PresetFolderWith200Presets
@@ -47,7 +24,7 @@ struct PresetFolderWith200Presets
             previousHome = home;
         setenv("HOME", sandbox.getFullPathName().toRawUTF8(), 1);
 
-        processor = std::make_unique<BenchProcessor>();
+        processor = std::make_unique<StateOnlyProcessor>();
         manager = std::make_unique<PresetManager>(processor->parameters, juce::ValueTree("Presets"));
 
         auto* gain = processor->parameters.getParameter("eqGain_1");
@@ -70,7 +47,7 @@ struct PresetFolderWith200Presets
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::File sandbox;
     juce::String previousHome;
-    std::unique_ptr<BenchProcessor> processor;
+    std::unique_ptr<StateOnlyProcessor> processor;
     std::unique_ptr<PresetManager> manager;
 };
 } // namespace

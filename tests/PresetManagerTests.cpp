@@ -5,6 +5,7 @@
 
 #include "PluginParameter.h"
 #include "PresetManager.h"
+#include "StateOnlyProcessor.h"
 #include "TestSupport.h"
 
 #include <csignal>
@@ -21,31 +22,6 @@ void PrintTo(const PresetRef& ref, std::ostream* os)
 
 namespace
 {
-// Just enough processor to own a parameter state like the plug-in's.
-class PresetTestProcessor final : public juce::AudioProcessor
-{
-public:
-    PresetTestProcessor() : parameters(*this, nullptr, "TandrelEQ", createParameters()) {}
-
-    const juce::String getName() const override { return "Tandrel EQ"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState parameters;
-};
 
 const char* const gainId = "eqGain_1";
 
@@ -71,7 +47,7 @@ protected:
         ASSERT_TRUE(sandbox.isDirectory());
         home = std::make_unique<testsupport::ScopedHome>(sandbox);
 
-        processor = std::make_unique<PresetTestProcessor>();
+        processor = std::make_unique<StateOnlyProcessor>();
         factoryTree = makeFactoryTree();
         manager = std::make_unique<PresetManager>(processor->parameters, factoryTree);
         folder = PresetManager::defaultUserDirectory;
@@ -142,7 +118,7 @@ protected:
     const juce::File sandbox = temporaryFolder.get();
     std::unique_ptr<testsupport::ScopedHome> home;
     juce::File folder;
-    std::unique_ptr<PresetTestProcessor> processor;
+    std::unique_ptr<StateOnlyProcessor> processor;
     juce::ValueTree factoryTree;
     std::unique_ptr<PresetManager> manager;
 };
