@@ -2,6 +2,8 @@
 // synthesised mouse events and checked on the pixels they draw.
 #include <gtest/gtest.h>
 
+#include <BinaryData.h>
+
 #include "PluginParameter.h"
 #include "PluginProcessor.h"
 #include "ResponseCurveComponent.h"
@@ -590,4 +592,96 @@ TEST_F(ResponseCurveTest, HostAutomationOfTheTypeChangesTheIconOnTheMessageThrea
     EXPECT_EQ(strip.getShownType(), FilterComponent::HighShelf);
     runMessageLoopFor(10);
     EXPECT_EQ(strip.getShownType(), FilterComponent::LowPass);
+}
+
+//==============================================================================
+// The display as the editor stacks it: the main panel's artwork, the analyzer in it, and the
+// curve with its strips on top, with pink noise through the plug-in and a few bands moved.
+// Written out for people to look at; the checks make sure every layer really drew.
+TEST_F(ResponseCurveTest, DisplayReadsOverTheBackgroundWithPinkNoise)
+{
+    struct Panel final : juce::Component
+    {
+        juce::Image background = juce::ImageCache::getFromMemory(BinaryData::TandrelEQBackground_png,
+                                                                 BinaryData::TandrelEQBackground_pngSize);
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xff323e44));
+            if (background.isValid())
+                g.drawImage(background, getLocalBounds().toFloat().withTrimmedTop(38.0f));
+        }
+    } stage;
+    stage.setBounds(0, 0, 1250, 375);
+    stage.setVisible(true);
+
+    SpectrumAnalyzer analyzer(&processor.leftChannelFifo, &processor.rightChannelFifo, processor.currentSampleRate,
+                              true);
+    analyzer.stopTimer();
+    stage.addAndMakeVisible(analyzer);
+    analyzer.setBounds(396, 38 + 40, 570, 203);
+    stage.addAndMakeVisible(*curve);
+    curve->setBounds(396, 79, 570, 255);
+
+    setBand(0, FilterComponent::HighPass, 30.0f, 0.0f);
+    setBand(1, FilterComponent::LowShelf, 120.0f, 4.0f);
+    setBand(2, FilterComponent::Peak1, 900.0f, -6.0f);
+    set(ParamIDs::bandQuality[2], 1.4f);
+    setBand(3, FilterComponent::Peak2, 4000.0f, 5.0f);
+    setBand(5, FilterComponent::LowPass, 18000.0f, 0.0f);
+    set(ParamIDs::prePostMode, 1.0f); // show the equalized signal
+    processor.selectedBand = 2;
+    runMessageLoopFor(40);
+
+    // Pink noise (white noise through a bank of first-order lowpasses), different per channel.
+    juce::Random random(7);
+    std::array<std::array<float, 3>, 2> state{};
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 80; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto white = random.nextFloat() * 2.0f - 1.0f;
+                auto& s = state[(size_t)ch];
+                s[0] = 0.99765f * s[0] + white * 0.0990460f;
+                s[1] = 0.96300f * s[1] + white * 0.2965164f;
+                s[2] = 0.57000f * s[2] + white * 1.0526913f;
+                buffer.setSample(ch, i, 0.1f * (s[0] + s[1] + s[2] + white * 0.1848f) * (ch == 0 ? 1.0f : 0.7f));
+            }
+        processor.processBlock(buffer, midi);
+        if (block % 2 == 1)
+            analyzer.timerCallback();
+    }
+
+    const auto image = stage.createComponentSnapshot(stage.getLocalBounds(), true, 1.0f);
+    const auto file = testsupport::writeSnapshot(image, "display-pink-noise");
+    SCOPED_TRACE(file.getFullPathName());
+
+    // Both channel lines inside the analysis area, the curve above the strips, a lit frame.
+    const auto area = analyzer.getAnalysisArea().translated(396, 78);
+    int leftLine = 0, rightLine = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (sameColour(p, SpectrumAnalyzer::leftChannelColour, 12))
+                ++leftLine;
+            if (sameColour(p, SpectrumAnalyzer::rightChannelColour, 12))
+                ++rightLine;
+        }
+    EXPECT_GT(leftLine, 50);
+    EXPECT_GT(rightLine, 50);
+
+    int curvePixels = 0;
+    for (int y = 79 + 4; y < 79 + 189; ++y)
+        if (sameColour(image.getPixelAt(396 + 100, y), juce::Colours::whitesmoke, 10))
+            ++curvePixels;
+    EXPECT_GE(curvePixels, 1);
+
+    const auto frameOrigin = curve->getChildComponent(2)->getPosition() + curve->getPosition();
+    EXPECT_TRUE(sameColour(image.getPixelAt(frameOrigin.x + 42, frameOrigin.y + 3), FilterComponent::colourForBand(2),
+                           40));
+
+    stage.removeAllChildren();
 }
