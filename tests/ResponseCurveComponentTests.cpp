@@ -234,7 +234,7 @@ TEST_F(ResponseCurveTest, HandlesSitAtTheBandsFrequencyAndGainWithinTheirLimits)
         {20000.0f, 0.0f, {528, 91, 10, 10}}, // held back at handleMaxX
         {20.0f, 0.0f, {43, 91, 10, 10}},     // held back at handleMinX
         {20.0f, -24.0f, {43, 174, 10, 10}},
-        {200.0f, 24.0f, {204, 8, 10, 10}},
+        {100.0f, 24.0f, {154, 8, 10, 10}},   // x 158.33, y 12
     };
 
     const auto bandColour = FilterComponent::colourForBand(2);
@@ -245,9 +245,13 @@ TEST_F(ResponseCurveTest, HandlesSitAtTheBandsFrequencyAndGainWithinTheirLimits)
         const auto image = snapshot();
         EXPECT_EQ(curve->getHandleBounds(2), c.expected);
 
-        // The handle is painted in its band's colour where it lies inside the clip.
+        // The handle is painted in its band's colour where it lies inside the clip and no later
+        // band is drawn over it (band 6 sits at 20 kHz).
         const auto centre = c.expected.getCentre();
-        if (centre.x >= 47 && centre.x < 534 && centre.y >= 4 && centre.y < 189)
+        bool coveredByLaterBand = false;
+        for (int later = 3; later < ParamIDs::numBands; ++later)
+            coveredByLaterBand = coveredByLaterBand || curve->getHandleBounds(later).contains(centre);
+        if (!coveredByLaterBand && centre.x >= 47 && centre.x < 534 && centre.y >= 4 && centre.y < 189)
             EXPECT_TRUE(sameColour(image.getPixelAt(centre.x, centre.y), bandColour));
     }
 }
@@ -418,6 +422,7 @@ TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
     // must still reach the filters.
     juce::Image canvas(juce::Image::ARGB, 570, 255, true);
     int rounds = 0;
+    std::atomic<int> deferredUpdates{0}; // updates that found a paint holding the flag
 
     for (; rounds < 40; ++rounds)
     {
@@ -430,6 +435,8 @@ TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
                 auto* frequency = processor.getState().getParameter(ParamIDs::bandFrequency[band]);
                 gain->setValueNotifyingHost((float)((step * 7 + rounds) % 97) / 96.0f);
                 frequency->setValueNotifyingHost((float)((step * 13 + rounds) % 89) / 88.0f);
+                if (processor.equalizer.hasPendingUpdate())
+                    ++deferredUpdates;
             }
             done.store(true);
         });
@@ -448,9 +455,11 @@ TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
                 << "round " << rounds << ", band " << band + 1;
     }
 
-    // The contention really happened: some paints found the flag taken and drew nothing.
-    std::cout << "[          ] paints skipped because an update held the flag: " << curve->getNumSkippedPaints()
-              << std::endl;
+    // The contention really happened: updates met paints holding the flag (and were applied
+    // by the paint's release); paints that met an update holding it drew nothing.
+    EXPECT_GT(deferredUpdates.load(), 0);
+    std::cout << "[          ] updates deferred to a paint's release: " << deferredUpdates.load()
+              << ", paints skipped: " << curve->getNumSkippedPaints() << std::endl;
 }
 
 //==============================================================================
@@ -673,10 +682,14 @@ TEST_F(ResponseCurveTest, DisplayReadsOverTheBackgroundWithPinkNoise)
     EXPECT_GT(leftLine, 50);
     EXPECT_GT(rightLine, 50);
 
+    // The curve's 1.5 pixel line leaves at least one bright, neutral pixel in a column.
     int curvePixels = 0;
     for (int y = 79 + 4; y < 79 + 189; ++y)
-        if (sameColour(image.getPixelAt(396 + 100, y), juce::Colours::whitesmoke, 10))
+    {
+        const auto p = image.getPixelAt(396 + 100, y);
+        if (juce::jmin(p.getRed(), p.getGreen(), p.getBlue()) > 170 && p.getRed() - p.getBlue() < 20)
             ++curvePixels;
+    }
     EXPECT_GE(curvePixels, 1);
 
     const auto frameOrigin = curve->getChildComponent(2)->getPosition() + curve->getPosition();

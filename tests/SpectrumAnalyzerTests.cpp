@@ -336,7 +336,9 @@ TEST_F(SpectrumAnalyzerViewTest, GridLinesAndLabelsStandWhereTheAnalysisAreaPuts
     for (const int x : verticalLines)
     {
         SCOPED_TRACE("vertical line at x = " + juce::String(x));
-        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 8)));
+        // Row 8 is where the top level line crosses (brighter); the line starts there.
+        EXPECT_FALSE(isBlack(image.getPixelAt(x, 8)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 9)));
         EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 70)));
         EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 188)));
         EXPECT_TRUE(isBlack(image.getPixelAt(x, 7)));
