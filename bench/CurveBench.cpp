@@ -58,6 +58,7 @@ static void BM_AnalyzerTwoTicks48k512(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyzerTwoTicks48k512)->Unit(benchmark::kMicrosecond);
 
+// Argument 1: with the grid image, 0: the two lines only (shows what the lines cost).
 static void BM_AnalyzerPaint570x203(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -65,7 +66,7 @@ static void BM_AnalyzerPaint570x203(benchmark::State& state)
     left.prepare(512);
     right.prepare(512);
     std::atomic<double> rate{48000.0};
-    SpectrumAnalyzer analyzer(&left, &right, rate, true);
+    SpectrumAnalyzer analyzer(&left, &right, rate, state.range(0) != 0);
     analyzer.stopTimer();
     analyzer.setBounds(0, 0, 570, 203);
     analyzer.setVisible(true);
@@ -86,7 +87,7 @@ static void BM_AnalyzerPaint570x203(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_AnalyzerPaint570x203)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalyzerPaint570x203)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 static void BM_CurvePaint570x255(benchmark::State& state)
 {
