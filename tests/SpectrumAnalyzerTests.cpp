@@ -4,7 +4,10 @@
 #include "SpectrumAnalyzer.h"
 #include "TestSupport.h"
 
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -237,4 +240,263 @@ TEST_F(FFTDataGeneratorTest, FramesWaitInTheQueueUntilPulled)
     ASSERT_TRUE(generator.pullFrame(frame));
     EXPECT_FLOAT_EQ(frame[sineBin], -44.5f); // the oldest frame comes out first
     EXPECT_EQ(generator.getNumReadyFrames(), 2);
+}
+
+//==============================================================================
+// The analyzer view: geometry of the grid, the lines drawn from collected audio.
+namespace
+{
+constexpr double viewRate = 48000.0;
+constexpr int hostBlock = 512;
+
+// A sine that continues across blocks, so the analysis window always holds a clean tone.
+struct ToneSource
+{
+    double frequency;
+    float amplitude;
+    long long position = 0;
+
+    juce::AudioBuffer<float> next(int numSamples)
+    {
+        juce::AudioBuffer<float> block(1, numSamples);
+        testsupport::fillSine(block, viewRate, frequency, amplitude, position);
+        position += numSamples;
+        return block;
+    }
+};
+
+float pathYAtX(const juce::Path& path, float x)
+{
+    juce::Path::Iterator it(path);
+    while (it.next())
+        if ((it.elementType == juce::Path::Iterator::lineTo || it.elementType == juce::Path::Iterator::startNewSubPath) &&
+            it.x1 == x)
+            return it.y1;
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+// x of one bin in the generator's path (relative to the analysis area's left edge).
+float binX(int bin, float areaWidth)
+{
+    const auto frequency = static_cast<float>(bin) * static_cast<float>(viewRate / 2048.0);
+    return std::floor((std::log10(frequency) - std::log10(20.0f)) / 3.0f * areaWidth);
+}
+
+// Level to the path's y, as the generator maps it (0 dB at the area's top, the floor at its height).
+float levelY(float level, juce::Rectangle<int> area)
+{
+    const auto top = static_cast<float>(area.getY());
+    const auto bottom = static_cast<float>(area.getHeight());
+    return bottom + (level + 48.0f) * (top - bottom) / 48.0f;
+}
+
+class SpectrumAnalyzerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        left.prepare(hostBlock);
+        right.prepare(hostBlock);
+        analyzer = std::make_unique<SpectrumAnalyzer>(&left, &right, rate, true);
+        analyzer->stopTimer(); // ticks are driven by hand
+        analyzer->setBounds(0, 0, 570, 203);
+        analyzer->setVisible(true);
+    }
+
+    void feed(Collector& collector, ToneSource& tone, int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            auto block = tone.next(hostBlock);
+            collector.updateSingleChannel(block, 0);
+        }
+    }
+
+    juce::Image snapshot() { return analyzer->createComponentSnapshot(analyzer->getLocalBounds(), true, 1.0f); }
+
+    Collector left, right;
+    std::atomic<double> rate{viewRate};
+    std::unique_ptr<SpectrumAnalyzer> analyzer;
+};
+
+bool isGridGrey(juce::Colour c) { return c.getRed() >= 30 && c.getRed() <= 60 && c.getRed() == c.getBlue(); }
+bool isBlack(juce::Colour c) { return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0; }
+} // namespace
+
+TEST_F(SpectrumAnalyzerViewTest, GridLinesAndLabelsStandWhereTheAnalysisAreaPutsThem)
+{
+    ASSERT_EQ(analyzer->getDisplayScale(), 1.0f);
+    EXPECT_EQ(analyzer->getAnalysisArea(), juce::Rectangle<int>(45, 16, 493, 181));
+
+    const auto image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-grid");
+
+    const int verticalLines[] = {45, 110, 123, 134, 143, 152, 159, 209, 238, 258,
+                                 274, 324, 373, 402, 423, 439, 488, 538};
+    for (const int x : verticalLines)
+    {
+        SCOPED_TRACE("vertical line at x = " + juce::String(x));
+        // Row 8 is where the top level line crosses (brighter); the line starts there.
+        EXPECT_FALSE(isBlack(image.getPixelAt(x, 8)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 9)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 70)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 188)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x, 7)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x, 189)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x + 1, 70)));
+    }
+
+    for (const int y : {8, 52, 95, 138, 181})
+    {
+        SCOPED_TRACE("level line at y = " + juce::String(y));
+        for (const int x : {46, 200, 300, 537})
+            EXPECT_TRUE(isGridGrey(image.getPixelAt(x, y))) << "x " << x;
+        EXPECT_TRUE(isBlack(image.getPixelAt(300, y + 1)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(44, y)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(540, y)));
+    }
+
+    // Labels: white text centred under their grid lines, in the bottom rows.
+    const juce::String expectedTexts[] = {"20Hz", "50Hz", "100Hz", "500Hz", "1kHz", "5kHz", "10kHz", "20kHz"};
+    const int labelLines[] = {45, 110, 159, 274, 324, 439, 488, 538};
+    for (size_t i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(expectedTexts[i]);
+        const auto frequency =
+            SpectrumAnalyzer::gridFrequencies()[static_cast<size_t>(SpectrumAnalyzer::labelledGridLines()[i])];
+        EXPECT_EQ(SpectrumAnalyzer::labelText(frequency), expectedTexts[i]);
+
+        int brightNearLine = 0;
+        for (int y = 193; y < 203; ++y)
+            for (int x = labelLines[i] - 6; x <= labelLines[i] + 6; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.6f)
+                    ++brightNearLine;
+        EXPECT_GT(brightNearLine, 3);
+    }
+    // Nothing bright between the 1kHz and 5kHz labels.
+    for (int y = 193; y < 203; ++y)
+        for (int x = 345; x < 420; ++x)
+            ASSERT_LT(image.getPixelAt(x, y).getBrightness(), 0.2f) << x << ", " << y;
+}
+
+TEST_F(SpectrumAnalyzerViewTest, FullScaleSineOnBin43ReachesTheZeroDecibelHeightAfter14Frames)
+{
+    ToneSource tone{1007.8125, 1.0f}; // exactly bin 43 of 2048 at 48 kHz
+    const auto area = analyzer->getAnalysisArea();
+    const auto x = binX(43, static_cast<float>(area.getWidth()));
+
+    // 14 callbacks hand over 13 blocks: 13 frames, the level still held back by the rise limit.
+    feed(left, tone, 14);
+    analyzer->timerCallback();
+    EXPECT_NEAR(pathYAtX(analyzer->getLeftProducer().getPath(), x), levelY(-48.0f + 13 * 3.5f, area), 0.01f);
+
+    feed(left, tone, 1);
+    analyzer->timerCallback();
+    EXPECT_NEAR(pathYAtX(analyzer->getLeftProducer().getPath(), x), static_cast<float>(area.getY()), 0.05f);
+
+    const auto image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-sine-bin43");
+}
+
+TEST_F(SpectrumAnalyzerViewTest, WithoutAudioTheLinesStayAsTheyWere)
+{
+    ToneSource tone{1007.8125, 1.0f};
+    feed(left, tone, 20);
+    feed(right, tone, 20);
+    analyzer->timerCallback();
+
+    const auto leftBefore = analyzer->getLeftProducer().getPath().toString();
+    const auto rightBefore = analyzer->getRightProducer().getPath().toString();
+    const auto imageBefore = snapshot();
+    ASSERT_TRUE(leftBefore.isNotEmpty());
+
+    for (int tick = 0; tick < 100; ++tick)
+        analyzer->timerCallback();
+
+    EXPECT_EQ(analyzer->getLeftProducer().getPath().toString(), leftBefore);
+    EXPECT_EQ(analyzer->getRightProducer().getPath().toString(), rightBefore);
+    const auto imageAfter = snapshot();
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 570; ++x)
+            ASSERT_EQ(imageBefore.getPixelAt(x, y), imageAfter.getPixelAt(x, y)) << x << ", " << y;
+}
+
+TEST_F(SpectrumAnalyzerViewTest, MonoBusDrawsOnlyTheFirstChannelsLine)
+{
+    struct Case
+    {
+        bool feedSecondChannel;
+        const char* snapshotName;
+    };
+    const Case cases[] = {{false, "analyzer-mono"}, {true, "analyzer-stereo"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.snapshotName);
+        SetUp();
+        ToneSource leftTone{1007.8125, 0.5f}, rightTone{5000.0, 0.5f};
+        feed(left, leftTone, 20);
+        if (c.feedSecondChannel)
+            feed(right, rightTone, 20);
+        analyzer->timerCallback();
+
+        EXPECT_EQ(analyzer->getRightProducer().getPath().isEmpty(), !c.feedSecondChannel);
+
+        const auto image = snapshot();
+        testsupport::writeSnapshot(image, c.snapshotName);
+
+        int bluish = 0, orange = 0;
+        const auto area = analyzer->getAnalysisArea();
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                if (p.getBlue() >= p.getRed() + 8 && p.getBlue() > 60)
+                    ++bluish;
+                if (p.getRed() >= 150 && p.getRed() >= p.getBlue() + 60)
+                    ++orange;
+            }
+        EXPECT_GT(bluish, 100);
+        if (c.feedSecondChannel)
+            EXPECT_GT(orange, 100);
+        else
+            EXPECT_EQ(orange, 0);
+    }
+}
+
+TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Samples)
+{
+    struct Case
+    {
+        bool toneInLastHalf;
+        float expectedLevel; // one frame from the -48 dB start: floor, or one 3.5 dB rise step
+    };
+    const Case cases[] = {{false, -48.0f}, {true, -44.5f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.toneInLastHalf ? "tone in the last 2048 samples" : "tone in the first 2048 samples");
+        Collector longBlocks;
+        longBlocks.prepare(4096);
+        std::atomic<double> longRate{viewRate};
+        SpectrumAnalyzer view(&longBlocks, &right, longRate, false);
+        view.stopTimer();
+        view.setBounds(0, 0, 570, 203);
+        view.setVisible(true);
+
+        ToneSource tone{1007.8125, 1.0f};
+        juce::AudioBuffer<float> block(1, 4096);
+        block.clear();
+        const auto half = tone.next(2048);
+        block.copyFrom(0, c.toneInLastHalf ? 2048 : 0, half, 0, 0, 2048);
+        longBlocks.updateSingleChannel(block, 0);
+        juce::AudioBuffer<float> oneSample(1, 1);
+        oneSample.clear();
+        longBlocks.updateSingleChannel(oneSample, 0); // hands the long block over
+
+        view.timerCallback();
+        const auto area = view.getAnalysisArea();
+        EXPECT_NEAR(pathYAtX(view.getLeftProducer().getPath(), binX(43, static_cast<float>(area.getWidth()))),
+                    levelY(c.expectedLevel, area), 0.05f);
+    }
 }

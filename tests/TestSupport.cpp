@@ -128,3 +128,17 @@ ScopedHome::~ScopedHome()
         unsetenv("HOME");
 }
 } // namespace testsupport
+
+juce::File testsupport::writeSnapshot(const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile("snapshots");
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    return file;
+}

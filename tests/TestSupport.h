@@ -3,6 +3,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
 
@@ -52,4 +53,7 @@ private:
     juce::String previous;
     bool hadPrevious;
 };
+// Writes a component snapshot as a PNG file into the "snapshots" folder beside the test binary,
+// so a person can look at what a test saw. Returns the file written.
+juce::File writeSnapshot(const juce::Image& image, const juce::String& name);
 } // namespace testsupport
