@@ -749,3 +749,63 @@ TEST_F(PresetBoxTest, ConfirmationBoxAndQuestionSitWhereTheEditorExpectsThem)
     EXPECT_EQ(okPixel.getARGB(), juce::Colour(60, 100, 170).getARGB());
     EXPECT_EQ(cancelPixel.getARGB(), boxColour.getARGB());
 }
+
+TEST(PresetBoxLookAndFeel, ListLabelReachesAboveTheBoxAndMenuRowsTakeTheListColours)
+{
+    PresetBoxLookAndFeel look;
+
+    juce::ComboBox box;
+    box.setLookAndFeel(&look);
+    box.setBounds(0, 0, 200, 30);
+    auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
+    ASSERT_NE(label, nullptr);
+    look.positionComboBoxText(box, *label);
+    EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(0, -3, 200, 33));
+    EXPECT_FLOAT_EQ(label->getFont().getHeight(), 16.5f);
+
+    juce::Image closed(juce::Image::ARGB, 200, 30, true);
+    {
+        juce::Graphics g(closed);
+        look.drawComboBox(g, 200, 30, false, 0, 0, 200, 30, box);
+    }
+    EXPECT_EQ(closed.getPixelAt(20, 15).getARGB(), juce::Colour(20, 22, 26).getARGB());
+    EXPECT_EQ(closed.getPixelAt(184, 12).getARGB(), juce::Colour(240, 240, 240).getARGB())
+        << "arrow pointing down";
+    EXPECT_EQ(closed.getPixelAt(184, 20).getARGB(), juce::Colour(20, 22, 26).getARGB());
+    box.setLookAndFeel(nullptr);
+
+    // Rows: fill and text colour by state. The text is a row of upright strokes, so some of its
+    // pixels are fully covered and show the exact text colour.
+    struct Case
+    {
+        bool highlighted, ticked;
+        juce::Colour fill, text;
+    };
+    const Case cases[] = {
+        {false, false, look.backgroundColour, look.textColour},
+        {false, true, look.backgroundColour, look.tickedTextColour},
+        {true, true, look.highlightColour, look.backgroundColour},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(int(c.highlighted)) + juce::String(int(c.ticked)));
+        juce::Image row(juce::Image::ARGB, 200, 30, true);
+        {
+            juce::Graphics g(row);
+            look.drawPopupMenuItem(g, row.getBounds(), false, true, c.highlighted, c.ticked, false,
+                                   "IIIIIIII", {}, nullptr, nullptr);
+        }
+        EXPECT_EQ(row.getPixelAt(1, 1).getARGB(), c.fill.getARGB());
+
+        int textPixels = 0, textLeft = 200;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (row.getPixelAt(x, y).getARGB() == c.text.getARGB())
+                {
+                    ++textPixels;
+                    textLeft = juce::jmin(textLeft, x);
+                }
+        EXPECT_GT(textPixels, 10);
+        EXPECT_GE(textLeft, 20) << "text starts a tenth of the width in";
+    }
+}
