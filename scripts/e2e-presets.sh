@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# End-to-end check of the preset workflow, done the way a new user does it: the Standalone
+# runs on a private X server and is driven only with real X input (xdotool). It picks the
+# factory preset "JAZZ" from the list, turns band 1's gain knob, saves the result under a new
+# name through the save box, quits, starts again, loads another preset and then the saved
+# one, and checks that the parameters came back: through the preset files on disk and by
+# comparing screenshots of the editor.
+#
+# Usage: scripts/e2e-presets.sh [path of the Standalone binary]
+# Needs: Xvfb, xdotool, imagemagick (import, compare), python3.
+# Screenshots and the app's output stay in $TANDREL_E2E_OUTPUT (default: a temporary folder,
+# printed at the end).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
+[[ -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
+for tool in Xvfb xdotool import compare python3; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+
+work="$(mktemp -d /tmp/tandrel-e2e-XXXXXX)"
+out="${TANDREL_E2E_OUTPUT:-$work/output}"
+mkdir -p "$out" "$work/home"
+export HOME="$work/home"
+preset_dir="$HOME/Library/Audio/Presets/Tandrel/Tandrel EQ"
+factory_xml="$here/Resources/FactoryPresets.xml"
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    if [[ -z "${TANDREL_E2E_OUTPUT:-}" && "${keep:-0}" != 1 ]]; then rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    keep=1
+    echo "screenshots and logs kept in $out" >&2
+    exit 1
+}
+step() { echo "--- $*"; }
+
+# A private X server. -noreset keeps the atoms interned below alive between clients.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+
+# Small X helper: without a window manager the window-close atoms do not exist, and the app
+# only honours close requests when they did exist at its start. "intern" creates them,
+# "close <window>" asks a window to close as a window manager's close button would.
+x11_helper() {
+    python3 - "$@" <<'EOF'
+import ctypes, ctypes.util, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open display")
+protocols = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+delete = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+if sys.argv[1] == "close":
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+    window = int(sys.argv[2])
+    e = Event()
+    e.xclient.type = 33  # ClientMessage
+    e.xclient.window = window
+    e.xclient.message_type = protocols
+    e.xclient.format = 32
+    e.xclient.data[0] = delete
+    e.xclient.data[1] = 0  # CurrentTime
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+x.XSync(ctypes.c_void_p(d), 0)
+x.XCloseDisplay(ctypes.c_void_p(d))
+EOF
+}
+x11_helper intern
+
+# Editor geometry (pixels inside the 1250 x 375 editor). The strip sits at (360, 8, 375, 27)
+# in the 38-pixel top panel: previous 26 wide, gap 4, next 26, gap 4, list 188, gap 4,
+# save 58, gap 4, delete 58.
+list_xy=(514 21)
+save_xy=(641 21)
+ok_xy=(744 264)      # the boxes' OK button: (650, 245, 188, 38)
+gain_knob_xy=(286 299) # gainKnob (261, 274, 51, 51), bound to the selected band: band 1
+rest_xy=(5 5)        # a spot that reacts to nothing, for the pointer while taking pictures
+view_size="850x262"   # knobs, curve and analyzer, where a preset's values show,
+view_xy=(150 78)      # from this corner
+
+window=""
+editor_x=0
+editor_y=0
+
+start_app() {
+    "$app" >"$out/app-$1.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name '^Tandrel EQ$' 2>/dev/null | head -n 1 || true)"
+        [[ -n "$window" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start (see $out/app-$1.log)"
+        sleep 0.2
+    done
+    [[ -n "$window" ]] || fail "no window appeared"
+    sleep 2 # first paint of the editor and its timers
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    ((WIDTH >= 1250 && HEIGHT >= 375)) || fail "window ${WIDTH}x${HEIGHT} cannot hold the editor"
+    # The editor fills the bottom of the window, below the title bar (and any notice bar).
+    editor_x=$((X + (WIDTH - 1250) / 2))
+    editor_y=$((Y + HEIGHT - 375))
+    echo "window $window at $X,$Y ${WIDTH}x${HEIGHT}; editor at $editor_x,$editor_y"
+}
+
+quit_app() {
+    x11_helper close "$window"
+    for _ in $(seq 1 50); do
+        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
+        sleep 0.2
+    done
+    fail "the app did not quit when its window was closed"
+}
+
+move() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)); }
+click() { move "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+
+shot() {
+    move "${rest_xy[@]}"
+    sleep 0.7
+    import -window root -crop "1250x375+$editor_x+$editor_y" +repage "$out/$1.png"
+    import -window root -crop "${view_size}+$((editor_x + view_xy[0]))+$((editor_y + view_xy[1]))" +repage "$out/$1-view.png"
+}
+
+# Number of differing pixels between the preset-dependent areas of two pictures.
+view_difference() { compare -metric AE -fuzz 1% "$out/$1-view.png" "$out/$2-view.png" null: 2>&1 || true; }
+
+# Choose a list entry with the keyboard once the list's pop-up is open (arrow keys, Return),
+# after opening it with a click on the list.
+pick_from_list() { click "${list_xy[@]}"; sleep 0.5; keys "$@" Return; }
+
+save_as() {
+    click "${save_xy[@]}"
+    keys ctrl+a BackSpace
+    xdotool type --delay 80 "$1"
+    sleep 0.5
+    shot "save-box-$2"
+    click "${ok_xy[@]}"
+}
+
+# Parameter values of a preset file, or of a factory preset when given "factory:NAME".
+params() {
+    python3 - "$1" "$factory_xml" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+source, factory = sys.argv[1], sys.argv[2]
+if source.startswith("factory:"):
+    name = source[len("factory:"):]
+    root = next(p for p in ET.parse(factory).getroot() if p.get("presetName") == name)
+else:
+    root = ET.parse(source).getroot()
+for p in sorted(root.iter("PARAM"), key=lambda p: p.get("id")):
+    print(p.get("id"), p.get("value"))
+EOF
+}
+
+# Compares two parameter lists; prints the identifiers that differ by more than a tolerance.
+differing_params() {
+    python3 - "$1" "$2" <<'EOF'
+import sys
+def load(path):
+    return {k: float(v) for k, v in (line.split() for line in open(path) if line.strip())}
+a, b = load(sys.argv[1]), load(sys.argv[2])
+if a.keys() != b.keys():
+    print("ids:", sorted(set(a) ^ set(b)))
+for k in sorted(a.keys() & b.keys()):
+    if abs(a[k] - b[k]) > 1e-3:
+        print(k, a[k], b[k])
+EOF
+}
+
+#==============================================================================
+step "first start with an empty home folder"
+start_app first
+shot start
+
+step "pick JAZZ from the list (fifth factory entry, no user presets yet)"
+pick_from_list Down Down Down Down Down
+shot jazz
+[[ "$(view_difference start jazz)" != 0 ]] || fail "picking JAZZ changed nothing on screen"
+
+step "turn band 1's gain knob up by 50 pixels"
+move "${gain_knob_xy[@]}"
+xdotool mousedown 1
+for dy in 10 20 30 40 50; do
+    xdotool mousemove --sync $((editor_x + gain_knob_xy[0])) $((editor_y + gain_knob_xy[1] - dy))
+    sleep 0.1
+done
+xdotool mouseup 1
+shot edited
+[[ "$(view_difference jazz edited)" != 0 ]] || fail "turning the gain knob changed nothing on screen"
+
+step "save as 'E2E Bright' through the save box"
+save_as "E2E Bright" first
+saved="$preset_dir/E2E Bright.preset"
+[[ -f "$saved" ]] || fail "no preset file was written at $saved"
+shot saved
+
+params "$saved" >"$out/saved.params"
+params factory:JAZZ >"$out/jazz.params"
+differing_params "$out/jazz.params" "$out/saved.params" >"$out/saved-vs-jazz.txt"
+echo "saved preset differs from JAZZ in:"; cat "$out/saved-vs-jazz.txt"
+[[ "$(cut -d' ' -f1 "$out/saved-vs-jazz.txt")" == "eqGain_1" ]] ||
+    fail "the saved preset should differ from JAZZ in eqGain_1 only"
+
+step "quit"
+quit_app
+
+step "start again"
+start_app second
+shot restarted
+
+step "pick CLASSIC (the entry after the user preset)"
+# The restored session has 'E2E Bright' current, so its row is highlighted when the list opens.
+pick_from_list Down
+shot classic
+[[ "$(view_difference saved classic)" != 0 ]] || fail "loading CLASSIC changed nothing on screen"
+
+step "pick 'E2E Bright' again"
+pick_from_list Up
+shot reloaded
+difference="$(view_difference saved reloaded)"
+echo "pixels differing between the saved and the reloaded view: $difference"
+[[ "$difference" == 0 ]] || fail "the reloaded preset does not look like the saved one"
+
+step "save the reloaded state under a second name and compare the files"
+save_as "E2E Check" second
+check="$preset_dir/E2E Check.preset"
+[[ -f "$check" ]] || fail "no preset file was written at $check"
+params "$check" >"$out/check.params"
+differing_params "$out/saved.params" "$out/check.params" >"$out/check-vs-saved.txt"
+[[ ! -s "$out/check-vs-saved.txt" ]] || { cat "$out/check-vs-saved.txt"; fail "the reloaded parameters differ from the saved ones"; }
+
+quit_app
+echo "PASS: preset saved, reloaded after a restart, parameters identical (screenshots in $out)"
