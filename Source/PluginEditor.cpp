@@ -183,6 +183,11 @@ juce::String RotaryKnob::RotaryLookAndFeel::valueText(float value)
     return juce::String(shown);
 }
 
+juce::String RotaryKnob::RotaryLookAndFeel::textFor(const juce::Slider& slider) const
+{
+    return valueText(valueRange.convertFrom0to1((float)positionOf(slider)));
+}
+
 void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int width, int height, float,
                                                      float, float, juce::Slider& slider)
 {
@@ -199,7 +204,7 @@ void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int
     {
         g.setColour(juce::Colour(0xff78c896));
         g.setFont(g.getCurrentFont().withHeight(0.21f * (float)height));
-        g.drawText(valueText(valueRange.convertFrom0to1((float)position)), 0, 0, slider.getWidth(),
+        g.drawText(textFor(slider), 0, 0, slider.getWidth(),
                    slider.getHeight(), juce::Justification::centred, false);
     }
 }
@@ -554,17 +559,17 @@ void PluginEditor::resized()
     layOutPanelsAndOverlays();
 
     const int w = getWidth(), h = getHeight();
-    const auto analyzerBounds = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
-    // mainPanel.analyzer->setBounds(analyzerBounds);
+    analyzerArea = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
+    // mainPanel.analyzer->setBounds(analyzerArea);
 
     inputReadoutArea = relativeBounds(w, h, 0.043f, 0.895f, 0.05f, 0.04f);
     outputReadoutArea = relativeBounds(w, h, 0.91f, 0.895f, 0.05f, 0.04f);
 
     // The curve takes the analyzer's x and width (mainPanel starts at x = 0) and reaches further
     // down than the analyzer, for the band strips.
-    const juce::Rectangle<int> curveBounds(analyzerBounds.getX(), roundHalfEven(0.21f * (float)h),
-                                           analyzerBounds.getWidth(), juce::jmax(0, roundHalfEven(0.68f * (float)h)));
-    juce::ignoreUnused(curveBounds); // responseCurve.setBounds(curveBounds);
+    responseCurveArea = {analyzerArea.getX(), roundHalfEven(0.21f * (float)h), analyzerArea.getWidth(),
+                         juce::jmax(0, roundHalfEven(0.68f * (float)h))};
+    // responseCurve.setBounds(responseCurveArea);
 
     frequencyKnob->setBounds(relativeBounds(w, h, 0.144f, 0.33f, 0.0795f, 0.265f));
     qualityKnob->setBounds(relativeBounds(w, h, 0.126f, 0.725f, 0.041f, 0.135f));

@@ -99,6 +99,7 @@ public:
         int frameIndexFor(double position) const;
         // The value written on medium knobs: one decimal, trailing zeros dropped, sign kept.
         static juce::String valueText(float value);
+        juce::String textFor(const juce::Slider&) const;
 
         juce::Image filmstrip;
         bool showValueText = false;
@@ -281,6 +282,10 @@ public:
     // Where the frequency readout is written and the area the timer refreshes around it.
     juce::Rectangle<int> getFrequencyReadoutArea() const;
     juce::Rectangle<int> getFrequencyRefreshArea() const;
+
+    // Where the analyzer (in mainPanel) and the response curve (in the editor) belong; resized()
+    // keeps them current for whoever places those components.
+    juce::Rectangle<int> analyzerArea, responseCurveArea;
 
     PluginProcessor& pluginProcessor;
     std::unique_ptr<ImageToggleButton> stereoModeButton;
