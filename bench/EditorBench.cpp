@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/resource.h>
 
+#include "../tests/EditorTestSupport.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -22,6 +23,7 @@ struct GuiRuntime
 };
 GuiRuntime& gui()
 {
+    editortest::prepareDisplayForWindows();
     static GuiRuntime runtime;
     return runtime;
 }

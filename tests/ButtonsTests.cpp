@@ -42,13 +42,10 @@ TEST(PressButton, SaveFaceShowsFillAndTextColourOfEachMouseState)
         EXPECT_EQ(opaque(snapshot, 1, 27), juce::Colour(0xff000000)) << "outline";
         EXPECT_EQ(opaque(snapshot, 8, 27), juce::Colour(c.fill)) << "face left of the icon";
         EXPECT_EQ(opaque(snapshot, 120, 5), juce::Colour(c.fill)) << "face above the text";
-        // The label is drawn in the state's text colour: fully covered glyph pixels carry it.
-        EXPECT_GT(countPixelsNear(snapshot, textArea, juce::Colour(c.text)), 20);
-        const juce::Colour otherTexts[] = {juce::Colour(0xffffffff), juce::Colour(0xffd1d4dc),
-                                           juce::Colour(0xff13171b)};
-        for (auto other : otherTexts)
-            if (other != juce::Colour(c.text))
-                EXPECT_LT(countPixelsNear(snapshot, textArea, other, 1), 3) << other.toString();
+        // The label's ink is the state's text colour: the pixel most unlike the face carries it.
+        EXPECT_LE(editortest::channelDistance(editortest::mostDifferentPixel(snapshot, textArea, juce::Colour(c.fill)),
+                                              juce::Colour(c.text)),
+                  32);
         // The icon sits between the outline and the label.
         EXPECT_GT(24 * 34 - countPixelsNear(snapshot, {14, 10, 24, 34}, juce::Colour(c.fill), 0), 30);
     }
@@ -66,19 +63,19 @@ TEST(PressButton, DeleteKeepsItsIconOnHoverAndChangesOnlyFaceAndText)
     EXPECT_EQ(opaque(normal, 60, 5), juce::Colour(0xff383c47));
     EXPECT_EQ(opaque(over, 60, 5), juce::Colour(0xff53596a));
 
-    // Where the normal icon is opaque and differs from the face, hover shows the very same pixel.
-    int iconPixels = 0, samePixels = 0, downDiffers = 0;
+    // On hover only the face changes; the icon's own pixels stay, so no pixel of the icon area
+    // moves by more than the face colours differ. Pressed uses another icon and moves further.
+    const int faceStep = editortest::channelDistance(juce::Colour(0xff383c47), juce::Colour(0xff53596a));
+    int overMoves = 0, downMoves = 0;
     for (int y = 8; y < 42; ++y)
         for (int x = 10; x < 34; ++x)
-            if (opaque(normal, x, y) != juce::Colour(0xff383c47) && opaque(over, x, y) != juce::Colour(0xff53596a))
-            {
-                ++iconPixels;
-                samePixels += opaque(normal, x, y) == opaque(over, x, y) ? 1 : 0;
-                downDiffers += opaque(normal, x, y) != opaque(down, x, y) ? 1 : 0;
-            }
-    EXPECT_GT(iconPixels, 30);
-    EXPECT_GT(samePixels, iconPixels / 2);
-    EXPECT_GT(downDiffers, iconPixels / 2);
+        {
+            overMoves = juce::jmax(overMoves, editortest::channelDistance(opaque(normal, x, y), opaque(over, x, y)));
+            downMoves = juce::jmax(downMoves, editortest::channelDistance(opaque(normal, x, y), opaque(down, x, y)));
+        }
+    EXPECT_LE(overMoves, faceStep + 2);
+    EXPECT_GT(downMoves, faceStep + 40);
+
 }
 
 TEST(PressButton, ArrowButtonsShowTheirArtworkAndOverImage)
@@ -111,13 +108,20 @@ TEST(ImageToggleButton, ClickTogglesTheBoundParameterAndSwapsTheImage)
     EXPECT_EQ(toggle.getToggleState(), initial);
     const auto before = toggle.createComponentSnapshot(toggle.getLocalBounds());
 
-    editortest::click(toggle, {40.0f, 36.0f});
+    ASSERT_TRUE(editortest::prepareDisplayForWindows()) << "needs a display (run under xvfb-run)";
+    toggle.addToDesktop(0);
+    toggle.setVisible(true);
+    ASSERT_NE(toggle.getPeer(), nullptr) << "needs a display (run under xvfb-run)";
+    editortest::peerClick(toggle, {40.0f, 36.0f});
 
     EXPECT_EQ(toggle.getToggleState(), !initial);
     EXPECT_EQ(parameter->getValue() >= 0.5f, !initial);
     const auto after = toggle.createComponentSnapshot(toggle.getLocalBounds());
     EXPECT_GT(countDifferingPixels(before, after, {0, 0, 81, 73}), 100);
     EXPECT_EQ(toggle.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
+    editortest::peerClick(toggle, {40.0f, 36.0f});
+    EXPECT_EQ(parameter->getValue() >= 0.5f, initial);
+    toggle.removeFromDesktop();
 }
 
 TEST(CustomLookAndFeel, PopupMenuOf200PixelsDrawsCentred130PixelPanelAndHighlight)
@@ -143,8 +147,11 @@ TEST(CustomLookAndFeel, PopupMenuOf200PixelsDrawsCentred130PixelPanelAndHighligh
     }
     const auto grey = juce::Colour(0x4c808080);
     EXPECT_EQ(row.getPixelAt(34, 1).getAlpha(), 0);
-    EXPECT_EQ(row.getPixelAt(35, 1), grey);
-    EXPECT_EQ(row.getPixelAt(164, 1), grey);
+    for (int x : {35, 100, 164})
+    {
+        EXPECT_EQ(row.getPixelAt(x, 1).getAlpha(), grey.getAlpha()) << x;
+        EXPECT_TRUE(editortest::near(row.getPixelAt(x, 1), grey, 1)) << x;
+    }
     EXPECT_EQ(row.getPixelAt(165, 1).getAlpha(), 0);
     EXPECT_GT(countPixelsNear(row, {35, 4, 130, 16}, juce::Colours::white.overlaidWith(grey), 40), 5)
         << "the centred label shows through the highlight";

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace editortest
 {
@@ -14,7 +15,7 @@ inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> p
     static juce::Time clock = juce::Time::getCurrentTime();
     clock = clock + juce::RelativeTime::milliseconds(1);
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &target, &target, clock, downPosition, clock, clicks, dragged);
+                            0.0f, 0.0f, &target, &target, clock, downPosition, clock, clicks, dragged);
 }
 
 // A press at `from`, moves through `path` (offsets from `from`) and an optional release, with
@@ -59,6 +60,80 @@ inline int countPixelsNear(const juce::Image& image, juce::Rectangle<int> area, 
         for (int x = area.getX(); x < area.getRight(); ++x)
             count += near(data.getPixelColour(x, y), wanted, tolerance) ? 1 : 0;
     return count;
+}
+
+// Pixels whose three channels are all at least `level`: light text on the dark panels.
+inline int countBrightPixels(const juce::Image& image, juce::Rectangle<int> area, int level)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            count += (c.getRed() >= level && c.getGreen() >= level && c.getBlue() >= level) ? 1 : 0;
+        }
+    return count;
+}
+
+inline int channelDistance(juce::Colour a, juce::Colour b)
+{
+    return juce::jmax(std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                      std::abs(a.getBlue() - b.getBlue()));
+}
+
+// The pixel of an area that differs most from a given colour (for example the ink of text drawn
+// on a plain face).
+inline juce::Colour mostDifferentPixel(const juce::Image& image, juce::Rectangle<int> area, juce::Colour from)
+{
+    juce::Colour best = from;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (channelDistance(image.getPixelAt(x, y), from) > channelDistance(best, from))
+                best = image.getPixelAt(x, y);
+    return best;
+}
+
+// A bare X server (Xvfb without a window manager) lacks the WM_PROTOCOLS and WM_DELETE_WINDOW
+// atoms that JUCE windows set; interning them once makes desktop windows work. Returns false when there is no display.
+inline bool prepareDisplayForWindows()
+{
+    static const bool ready = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return false;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        auto openDisplay = (OpenDisplay)dlsym(x11, "XOpenDisplay");
+        auto internAtom = (InternAtom)dlsym(x11, "XInternAtom");
+        void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+        if (display == nullptr)
+            return false;
+        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                           "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                           "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
+            internAtom(display, name, 0);
+        // Kept open: when its last client goes, the server resets and forgets the atoms again.
+        return true;
+    }();
+    return ready;
+}
+
+// JUCE looks the atoms up once, when it first opens the display, so they are interned before
+// main() runs in every binary that includes this header.
+inline const bool displayPreparedAtStartup = prepareDisplayForWindows();
+
+// Sends real mouse events through the component's window, so buttons see the mouse over them.
+// The component must be on the desktop (a display is needed).
+inline void peerClick(juce::Component& target, juce::Point<float> at)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto time = juce::Time::currentTimeMillis();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time);
+    peer->handleMouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time + 10);
+    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time + 20);
 }
 
 inline int countDifferingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
