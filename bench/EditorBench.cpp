@@ -24,8 +24,10 @@ struct GuiRuntime
 GuiRuntime& gui()
 {
     editortest::prepareDisplayForWindows();
-    static GuiRuntime runtime;
-    return runtime;
+    // Never shut down: JUCE must not be torn down from a static destructor after other statics
+    // it relies on are gone; the process exit reclaims everything.
+    static GuiRuntime* runtime = new GuiRuntime();
+    return *runtime;
 }
 
 // Transparent, click-through component that counts how often the peer paints its area.
@@ -109,10 +111,11 @@ static void BM_EditorOnScreenRefresh(benchmark::State& state)
     state.counters["messageThreadCpuPercent"] = 100.0 * cpu;
     editor.removeFromDesktop();
 }
-BENCHMARK(BM_EditorOnScreenRefresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorOnScreenRefresh)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Resident memory added by the 1st, 2nd and 3rd editor open at the same time, each painted once.
-// Decoded artwork comes from the image cache, so later editors should add little.
+// Decoded artwork comes from the image cache, so later editors should add little. Run it in a
+// process of its own (--benchmark_filter=EditorMemory): otherwise the cache is already warm.
 static void BM_EditorMemoryPerEditor(benchmark::State& state)
 {
     gui();
@@ -187,4 +190,4 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     devices.removeAudioCallback(&player);
     player.setProcessor(nullptr);
 }
-BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

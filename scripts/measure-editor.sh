@@ -48,7 +48,9 @@ export DISPLAY="$display"
 sleep 2
 
 echo "== tandrel_bench editor cases"
-"$bench" --benchmark_filter='Editor' --benchmark_counters_tabular=true
+# Memory first, in a fresh process, so the image cache starts cold.
+"$bench" --benchmark_filter='EditorMemory' --benchmark_counters_tabular=true
+"$bench" --benchmark_filter='EditorOnScreen|ProcessCpuEditor' --benchmark_counters_tabular=true
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() { # pid seconds -> percent of one core
