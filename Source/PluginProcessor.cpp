@@ -1,6 +1,8 @@
 // The equalizer's processor: signal path, band updates and session state.
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h" // only for createEditor
+
 #include <BinaryData.h>
 
 #include <cmath>
@@ -443,7 +445,7 @@ bool PluginProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new PluginEditor(*this);
 }
 
 bool PluginProcessor::hasEditor() const { return true; }

@@ -9,6 +9,8 @@ packages=(
     libgtest-dev googletest        # unit tests
     libbenchmark-dev               # benchmarks
     xvfb xauth                     # headless display for the editor and Standalone tests
+    jackd2 libasound2-plugins      # paced audio for scripts/measure-editor.sh (private JACK dummy server)
+    xdotool imagemagick bc         # Standalone measurement: window control and screenshots
 )
 
 missing=()

@@ -1,0 +1,193 @@
+// What an open editor costs: how often the refresh timer really repaints which areas, the
+// message thread's CPU while the editor is on screen, the process CPU with audio running through
+// a real device with the editor open and closed, and the memory each further editor adds.
+// Needs a display (xvfb-run); the audio case also needs a paced audio device (see
+// scripts/measure-editor.sh, which provides a private JACK dummy server behind ALSA).
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <ctime>
+#include <fstream>
+#include <sys/resource.h>
+
+#include "../tests/EditorTestSupport.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+struct GuiRuntime
+{
+    juce::ScopedJuceInitialiser_GUI init;
+};
+GuiRuntime& gui()
+{
+    editortest::prepareDisplayForWindows();
+    // Never shut down: JUCE must not be torn down from a static destructor after other statics
+    // it relies on are gone; the process exit reclaims everything.
+    static GuiRuntime* runtime = new GuiRuntime();
+    return *runtime;
+}
+
+// Transparent, click-through component that counts how often the peer paints its area.
+struct PaintProbe final : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks(false, false); }
+    void paint(juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return (double)resident * (double)getpagesize() / (1024.0 * 1024.0);
+}
+
+void run(double seconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil((int)(seconds * 1000)); }
+} // namespace
+
+// Per second of wall time with one editor on screen: paints of the meter, readout and curve
+// areas (the curve area must stay at 0: the timer never repaints it), and the message thread's
+// CPU share of one core.
+static void BM_EditorOnScreenRefresh(benchmark::State& state)
+{
+    gui();
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    PluginProcessor processor;
+    processor.inputLevelLeft = processor.inputLevelRight = 0.3f;
+    processor.outputLevelLeft = processor.outputLevelRight = 0.3f;
+    PluginEditor editor(processor);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+
+    PaintProbe meterProbe, readoutProbe, quietProbe;
+    editor.mainPanel.addAndMakeVisible(meterProbe);
+    meterProbe.setBounds(editor.mainPanel.inputMeter->getBounds().withHeight(10));
+    editor.addAndMakeVisible(readoutProbe);
+    readoutProbe.setBounds(editor.getFrequencyReadoutArea());
+    editor.addAndMakeVisible(quietProbe);
+    quietProbe.setBounds(editor.responseCurveArea.reduced(40));
+    run(0.5);
+
+    const double seconds = 2.0;
+    double meterRate = 0, readoutRate = 0, quietRate = 0, cpu = 0;
+    for (auto _ : state)
+    {
+        meterProbe.paints = readoutProbe.paints = quietProbe.paints = 0;
+        const double cpuStart = threadCpuSeconds();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        run(seconds);
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+        cpu = (threadCpuSeconds() - cpuStart) / elapsed;
+        meterRate = meterProbe.paints / elapsed;
+        readoutRate = readoutProbe.paints / elapsed;
+        quietRate = quietProbe.paints / elapsed;
+    }
+    state.counters["meterPaintsPerSec"] = meterRate;
+    state.counters["readoutPaintsPerSec"] = readoutRate;
+    state.counters["curveAreaPaintsPerSec"] = quietRate;
+    state.counters["repaintCallsPerSec"] = 5.0 * 1000.0 / 16.0; // two meters and three readout areas per tick
+    state.counters["messageThreadCpuPercent"] = 100.0 * cpu;
+    editor.removeFromDesktop();
+}
+BENCHMARK(BM_EditorOnScreenRefresh)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory added by the 1st, 2nd and 3rd editor open at the same time, each painted once.
+// Decoded artwork comes from the image cache, so later editors should add little. Run it in a
+// process of its own (--benchmark_filter=EditorMemory): otherwise the cache is already warm.
+static void BM_EditorMemoryPerEditor(benchmark::State& state)
+{
+    gui();
+    for (auto _ : state)
+    {
+        PluginProcessor processor;
+        std::vector<std::unique_ptr<PluginEditor>> editors;
+        double previous = residentMegabytes();
+        for (int i = 0; i < 3; ++i)
+        {
+            editors.push_back(std::make_unique<PluginEditor>(processor));
+            editors.back()->createComponentSnapshot(editors.back()->getLocalBounds());
+            const double now = residentMegabytes();
+            state.counters["editor" + std::to_string(i + 1) + "AddsMB"] = now - previous;
+            previous = now;
+        }
+    }
+}
+BENCHMARK(BM_EditorMemoryPerEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Process CPU share of one core with stereo audio at 48 kHz through the default audio device,
+// with the editor on screen and then closed, in the same run.
+static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
+{
+    gui();
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    juce::AudioDeviceManager devices;
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = 512;
+    const auto error = devices.initialise(2, 2, nullptr, true, {}, &setup);
+    if (error.isNotEmpty() || devices.getCurrentAudioDevice() == nullptr)
+    {
+        state.SkipWithError(("no audio device: " + error).toStdString().c_str());
+        return;
+    }
+    PluginProcessor processor;
+    juce::AudioProcessorPlayer player;
+    player.setProcessor(&processor);
+    devices.addAudioCallback(&player);
+    run(1.0);
+
+    const double seconds = 5.0;
+    auto measure = [&] {
+        const double cpuStart = processCpuSeconds();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        run(seconds);
+        return (processCpuSeconds() - cpuStart) / ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+    };
+
+    double open = 0, closed = 0;
+    for (auto _ : state)
+    {
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+            editor->addToDesktop(0);
+            editor->setVisible(true);
+            run(0.5);
+            open = measure();
+        }
+        run(0.5);
+        closed = measure();
+    }
+    state.counters["cpuPercentEditorOpen"] = 100.0 * open;
+    state.counters["cpuPercentEditorClosed"] = 100.0 * closed;
+    state.counters["sampleRate"] = devices.getCurrentAudioDevice()->getCurrentSampleRate();
+    state.counters["blockSize"] = devices.getCurrentAudioDevice()->getCurrentBufferSizeSamples();
+    devices.removeAudioCallback(&player);
+    player.setProcessor(nullptr);
+}
+BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();

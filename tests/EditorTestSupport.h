@@ -1,0 +1,147 @@
+// Helpers for the editor tests: synthesised mouse events delivered straight to a component,
+// the way the framework's dispatch would deliver them, and pixel utilities for snapshots.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace editortest
+{
+inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
+                                   juce::Point<float> downPosition, int clicks = 1, bool dragged = false)
+{
+    static juce::Time clock = juce::Time::getCurrentTime();
+    clock = clock + juce::RelativeTime::milliseconds(1);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
+                            0.0f, 0.0f, &target, &target, clock, downPosition, clock, clicks, dragged);
+}
+
+// A press at `from`, moves through `path` (offsets from `from`) and an optional release, with
+// the left button and the given modifiers.
+struct Drag
+{
+    juce::Component& target;
+    juce::Point<float> from;
+    juce::ModifierKeys mods{};
+
+    void press() { target.mouseDown(mouseEvent(target, from, withButton(), from)); }
+    void moveBy(float dx, float dy)
+    {
+        target.mouseDrag(mouseEvent(target, from + juce::Point<float>(dx, dy), withButton(), from, 1, true));
+    }
+    void release(float dx, float dy)
+    {
+        target.mouseUp(mouseEvent(target, from + juce::Point<float>(dx, dy), mods, from, 1, true));
+    }
+    juce::ModifierKeys withButton() const { return mods.withFlags(juce::ModifierKeys::leftButtonModifier); }
+};
+
+inline void click(juce::Component& target, juce::Point<float> at, juce::ModifierKeys mods = {})
+{
+    target.mouseDown(mouseEvent(target, at, mods.withFlags(juce::ModifierKeys::leftButtonModifier), at));
+    target.mouseUp(mouseEvent(target, at, mods, at));
+}
+
+inline bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Pixels whose colour is within a small distance of the wanted one, inside an area.
+inline int countPixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour wanted,
+                           int tolerance = 3)
+{
+    int count = 0;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near(data.getPixelColour(x, y), wanted, tolerance) ? 1 : 0;
+    return count;
+}
+
+// Pixels whose three channels are all at least `level`: light text on the dark panels.
+inline int countBrightPixels(const juce::Image& image, juce::Rectangle<int> area, int level)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            count += (c.getRed() >= level && c.getGreen() >= level && c.getBlue() >= level) ? 1 : 0;
+        }
+    return count;
+}
+
+inline int channelDistance(juce::Colour a, juce::Colour b)
+{
+    return juce::jmax(std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                      std::abs(a.getBlue() - b.getBlue()));
+}
+
+// The pixel of an area that differs most from a given colour (for example the ink of text drawn
+// on a plain face).
+inline juce::Colour mostDifferentPixel(const juce::Image& image, juce::Rectangle<int> area, juce::Colour from)
+{
+    juce::Colour best = from;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (channelDistance(image.getPixelAt(x, y), from) > channelDistance(best, from))
+                best = image.getPixelAt(x, y);
+    return best;
+}
+
+// A bare X server (Xvfb without a window manager) lacks the WM_PROTOCOLS and WM_DELETE_WINDOW
+// atoms that JUCE windows set; interning them once makes desktop windows work. Returns false when there is no display.
+inline bool prepareDisplayForWindows()
+{
+    static const bool ready = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return false;
+        using OpenDisplay = void* (*)(const char*);
+        using InternAtom = unsigned long (*)(void*, const char*, int);
+        auto openDisplay = (OpenDisplay)dlsym(x11, "XOpenDisplay");
+        auto internAtom = (InternAtom)dlsym(x11, "XInternAtom");
+        void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+        if (display == nullptr)
+            return false;
+        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                           "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                           "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
+            internAtom(display, name, 0);
+        // Kept open: when its last client goes, the server resets and forgets the atoms again.
+        return true;
+    }();
+    return ready;
+}
+
+// JUCE looks the atoms up once, when it first opens the display, so they are interned before
+// main() runs in every binary that includes this header.
+inline const bool displayPreparedAtStartup = prepareDisplayForWindows();
+
+// Sends real mouse events through the component's window, so buttons see the mouse over them.
+// The component must be on the desktop (a display is needed).
+inline void peerClick(juce::Component& target, juce::Point<float> at)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto time = juce::Time::currentTimeMillis();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time);
+    peer->handleMouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time + 10);
+    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time + 20);
+}
+
+inline int countDifferingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+} // namespace editortest
