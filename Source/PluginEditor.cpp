@@ -371,8 +371,8 @@ void VUMeter::paint(juce::Graphics& g)
 //==============================================================================
 TandrelBaseGUI::TopPanel::TopPanel(TandrelProcessor& p) : processor(p)
 {
-    // Preset browser goes here: create presetBox on *processor.presetManager, make it visible
-    // and add it to this panel.
+    presetBox = std::make_unique<PresetBox>(*processor.presetManager);
+    addAndMakeVisible(*presetBox);
 }
 
 TandrelBaseGUI::TopPanel::~TopPanel() = default;
@@ -388,7 +388,7 @@ void TandrelBaseGUI::TopPanel::paint(juce::Graphics& g)
 
 void TandrelBaseGUI::TopPanel::resized()
 {
-    // presetBox->setBounds(relativeBounds(getWidth(), getHeight(), 0.288f, 0.2f, 0.3f, 0.7f));
+    presetBox->setBounds(relativeBounds(getWidth(), getHeight(), 0.288f, 0.2f, 0.3f, 0.7f));
 }
 
 TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const juce::Image& background)
@@ -433,14 +433,12 @@ TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const juce::Image& backgroun
     addAndMakeVisible(topPanel);
     addAndMakeVisible(mainPanel);
 
-    // Preset overlays go here:
-    //  - savePresetOverlay = std::make_unique<SavePresetOverlay>(*topPanel.presetBox, *p.presetManager);
-    //  - deleteOverlay = std::make_unique<PresetActionOverlay>("Delete preset?");
-    //  - wire presetBox's saveButton / deleteButton onClick and deleteOverlay's handleOkButton /
-    //    handleCancelButton (save: set the overlay's text to getCurrentPresetName() and show it in
-    //    front without focus; delete: show deleteOverlay in front; OK: deletePreset, hide,
-    //    presetBox->loadPresetList(); Cancel: hide);
-    //  - addChildComponent(*savePresetOverlay); addChildComponent(*deleteOverlay);
+    savePresetOverlay = std::make_unique<SavePresetOverlay>(*topPanel.presetBox, *p.presetManager);
+    deleteOverlay = std::make_unique<PresetActionOverlay>();
+    deleteOverlay->message = "Delete preset?";
+    connectPresetActions(*topPanel.presetBox, *savePresetOverlay, *deleteOverlay, *p.presetManager);
+    addChildComponent(*savePresetOverlay);
+    addChildComponent(*deleteOverlay);
 
     setLookAndFeel(&lookAndFeel);
     startTimer(16);
@@ -460,7 +458,8 @@ void TandrelBaseGUI::layOutPanelsAndOverlays()
     const int w = getWidth(), h = getHeight();
     topPanel.setBounds(relativeBounds(w, h, 0.0f, 0.0f, 1.0f, 0.1f));
     mainPanel.setBounds(relativeBounds(w, h, 0.0f, 0.1f, 1.0f, 0.9f));
-    // savePresetOverlay->setBounds(getLocalBounds()); deleteOverlay->setBounds(getLocalBounds());
+    savePresetOverlay->setBounds(getLocalBounds());
+    deleteOverlay->setBounds(getLocalBounds());
 }
 
 void TandrelBaseGUI::resized() { layOutPanelsAndOverlays(); }
@@ -481,25 +480,26 @@ juce::Image backgroundArtwork()
 } // namespace
 
 PluginEditor::PluginEditor(PluginProcessor& p)
-    : TandrelBaseGUI(p, backgroundArtwork()), pluginProcessor(p)
-      // responseCurve(p.getState(), p.equalizer, p.currentSampleRate, p.selectedBand) goes here.
+    : TandrelBaseGUI(p, backgroundArtwork()), pluginProcessor(p),
+      responseCurve(p.getState(), p.equalizer, p.currentSampleRate, p.selectedBand)
 {
     selectedBand.referTo(pluginProcessor.selectedBand);
     tooltipWindow->setMillisecondsBeforeTipAppears(750);
 
     auto& tree = pluginProcessor.getState();
 
-    // Spectrum analyzer goes here: mainPanel.analyzer = std::make_unique<SpectrumAnalyzer>(
-    //     &p.leftChannelFifo, &p.rightChannelFifo, p.currentSampleRate, true);
-    // mainPanel.addAndMakeVisible(*mainPanel.analyzer);
+    // The analyzer installs its own default text face, replacing the light one the base set.
+    mainPanel.analyzer =
+        std::make_unique<SpectrumAnalyzer>(&p.leftChannelFifo, &p.rightChannelFifo, p.currentSampleRate, true);
+    mainPanel.addAndMakeVisible(*mainPanel.analyzer);
 
     stereoModeButton = std::make_unique<ImageToggleButton>(tree, ParamIDs::processStereoMode, ImageToggleButton::Large);
     prePostButton = std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
     addAndMakeVisible(*stereoModeButton);
     addAndMakeVisible(*prePostButton);
 
-    // Response curve goes here, above the switches and below the knobs:
-    // addAndMakeVisible(responseCurve);
+    // Above the switches, below the knobs.
+    addAndMakeVisible(responseCurve);
 
     frequencyKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandFrequency[0], RotaryKnob::Big);
     qualityKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandQuality[0], RotaryKnob::Medium);
@@ -560,7 +560,7 @@ void PluginEditor::resized()
 
     const int w = getWidth(), h = getHeight();
     analyzerArea = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
-    // mainPanel.analyzer->setBounds(analyzerArea);
+    mainPanel.analyzer->setBounds(analyzerArea);
 
     inputReadoutArea = relativeBounds(w, h, 0.043f, 0.895f, 0.05f, 0.04f);
     outputReadoutArea = relativeBounds(w, h, 0.91f, 0.895f, 0.05f, 0.04f);
@@ -569,7 +569,7 @@ void PluginEditor::resized()
     // down than the analyzer, for the band strips.
     responseCurveArea = {analyzerArea.getX(), roundHalfEven(0.21f * (float)h), analyzerArea.getWidth(),
                          juce::jmax(0, roundHalfEven(0.68f * (float)h))};
-    // responseCurve.setBounds(responseCurveArea);
+    responseCurve.setBounds(responseCurveArea);
 
     frequencyKnob->setBounds(relativeBounds(w, h, 0.144f, 0.33f, 0.0795f, 0.265f));
     qualityKnob->setBounds(relativeBounds(w, h, 0.126f, 0.725f, 0.041f, 0.135f));

@@ -11,6 +11,9 @@
 #include "Buttons.h"
 #include "PluginParameter.h"
 #include "PluginProcessor.h"
+#include "PresetBox.h"
+#include "ResponseCurveComponent.h"
+#include "SpectrumAnalyzer.h"
 #include "TandrelProcessor.h"
 
 //==============================================================================
@@ -217,9 +220,7 @@ public:
         void resized() override;
 
         TandrelProcessor& processor;
-        // Preset browser: `std::unique_ptr<PresetBox> presetBox`, built on processor.presetManager,
-        // made visible and added here in the constructor; resized() places it at relative
-        // 0.288, 0.2, 0.3, 0.7 of the strip (360, 8, 375, 27).
+        std::unique_ptr<PresetBox> presetBox;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TopPanel)
@@ -235,9 +236,8 @@ public:
 
         TandrelProcessor& processor;
         juce::Image backgroundImage;
-        // Spectrum analyzer: `std::unique_ptr<SpectrumAnalyzer> analyzer`, declared here between
-        // backgroundImage and the meters; the product editor creates it and adds it last, so it
-        // lies in front of the meters and sliders.
+        // Created by the product editor and added last, in front of the meters and sliders.
+        std::unique_ptr<SpectrumAnalyzer> analyzer;
         std::unique_ptr<VUMeter> inputMeter, outputMeter;
         std::unique_ptr<VerticalSlider> inputGainSlider, outputGainSlider;
 
@@ -248,9 +248,9 @@ public:
     TopPanel topPanel;
     MainPanel mainPanel;
     juce::Rectangle<int> inputReadoutArea, outputReadoutArea;
-    // Preset overlays: `std::unique_ptr<SavePresetOverlay> savePresetOverlay` and
-    // `std::unique_ptr<PresetActionOverlay> deleteOverlay` ("Delete preset?") are declared here,
-    // between the readout areas and lookAndFeel.
+    // Destroyed before the panels, so neither outlives the preset box it refers to.
+    std::unique_ptr<SavePresetOverlay> savePresetOverlay;
+    std::unique_ptr<PresetActionOverlay> deleteOverlay;
     CustomLookAndFeel lookAndFeel;
 
 protected:
@@ -290,9 +290,7 @@ public:
     PluginProcessor& pluginProcessor;
     std::unique_ptr<ImageToggleButton> stereoModeButton;
     std::unique_ptr<ImageToggleButton> prePostButton;
-    // Response curve: `ResponseCurveComponent responseCurve`, held by value and declared here,
-    // constructed in the initialiser list on (getState(), equalizer, currentSampleRate, a copy
-    // of selectedBand); it creates, shows and adds its six band strips itself.
+    ResponseCurveComponent responseCurve;
     std::unique_ptr<RotaryKnob> frequencyKnob;
     std::unique_ptr<RotaryKnob> qualityKnob;
     std::unique_ptr<RotaryKnob> gainKnob;

@@ -60,17 +60,19 @@ TEST(EditorLayout, MatchesTheLayoutTableAtDefaultSize)
         {"editor", editor.getBounds(), {0, 0, 1250, 375}},
         {"topPanel", editor.topPanel.getBounds(), {0, 0, 1250, 38}},
         {"mainPanel", main.getBounds(), {0, 38, 1250, 338}},
-        {"analyzer", editor.analyzerArea, {396, 40, 570, 203}},
+        {"analyzer", main.analyzer->getBounds(), {396, 40, 570, 203}},
         {"inputReadoutArea", editor.inputReadoutArea, {54, 336, 62, 15}},
         {"outputReadoutArea", editor.outputReadoutArea, {1138, 336, 62, 15}},
-        {"responseCurve", editor.responseCurveArea, {396, 79, 570, 255}},
+        {"responseCurve", editor.responseCurve.getBounds(), {396, 79, 570, 255}},
+        {"savePresetOverlay", editor.savePresetOverlay->getBounds(), {0, 0, 1250, 375}},
+        {"deleteOverlay", editor.deleteOverlay->getBounds(), {0, 0, 1250, 375}},
         {"frequencyKnob", editor.frequencyKnob->getBounds(), {180, 124, 99, 99}},
         {"qualityKnob", editor.qualityKnob->getBounds(), {158, 272, 51, 51}},
         {"gainKnob", editor.gainKnob->getBounds(), {261, 274, 51, 51}},
         {"stereoModeButton", editor.stereoModeButton->getBounds(), {1019, 79, 81, 73}},
         {"prePostButton", editor.prePostButton->getBounds(), {1019, 178, 81, 73}},
         {"dryWetKnob", editor.dryWetKnob->getBounds(), {1022, 274, 74, 68}},
-        {"presetBox", relativeBounds(1250, 38, 0.288f, 0.2f, 0.3f, 0.7f), {360, 8, 375, 27}},
+        {"presetBox", editor.topPanel.presetBox->getBounds(), {360, 8, 375, 27}},
         {"inputMeter", main.inputMeter->getBounds(), {77, 39, 18, 247}},
         {"inputGainSlider", main.inputGainSlider->getBounds(), {80, 41, 12, 247}},
         {"outputMeter", main.outputMeter->getBounds(), {1161, 41, 18, 254}},
@@ -89,16 +91,22 @@ TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
     PluginEditor editor(processor);
     auto& main = editor.mainPanel;
 
-    const std::vector<juce::Component*> editorOrder{&editor.topPanel,         &main,
-                                                    editor.stereoModeButton.get(), editor.prePostButton.get(),
-                                                    editor.frequencyKnob.get(),   editor.qualityKnob.get(),
-                                                    editor.gainKnob.get(),        editor.dryWetKnob.get()};
+    const std::vector<juce::Component*> editorOrder{
+        &editor.topPanel,          &main,
+        editor.savePresetOverlay.get(), editor.deleteOverlay.get(),
+        editor.stereoModeButton.get(), editor.prePostButton.get(),
+        &editor.responseCurve,     editor.frequencyKnob.get(),
+        editor.qualityKnob.get(),  editor.gainKnob.get(),
+        editor.dryWetKnob.get()};
     const std::vector<juce::Component*> mainOrder{main.inputMeter.get(), main.outputMeter.get(),
-                                                  main.inputGainSlider.get(), main.outputGainSlider.get()};
+                                                  main.inputGainSlider.get(), main.outputGainSlider.get(),
+                                                  main.analyzer.get()};
     EXPECT_EQ(editor.getChildren(), juce::Array<juce::Component*>(editorOrder.data(), (int)editorOrder.size()));
     EXPECT_EQ(main.getChildren(), juce::Array<juce::Component*>(mainOrder.data(), (int)mainOrder.size()));
+    ASSERT_EQ(editor.topPanel.getNumChildComponents(), 1);
+    EXPECT_EQ(editor.topPanel.getChildComponent(0), editor.topPanel.presetBox.get());
     for (auto* child : editorOrder)
-        EXPECT_TRUE(child->isVisible());
+        EXPECT_EQ(child->isVisible(), child != editor.savePresetOverlay.get() && child != editor.deleteOverlay.get());
     EXPECT_EQ(&editor.getLookAndFeel(), &editor.lookAndFeel);
     EXPECT_EQ(editor.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
               juce::Colour(0xff323e44));
