@@ -330,8 +330,10 @@ void PluginProcessor::updateEqualizer() { equalizer.parameter(makeBandRecords())
 
 void PluginProcessor::parameterChanged(const juce::String&, float)
 {
-    if (isPrepared.load())
-        updateEqualizer();
+    // Also before the first preparation: an editor opened before the host starts audio (or a
+    // Standalone without an audio device) shows the bands from these records and coefficients,
+    // computed at 44.1 kHz until preparation recomputes them at the host's rate.
+    updateEqualizer();
 }
 
 //==============================================================================
@@ -342,7 +344,6 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
                                       numChannels};
 
     equalizer.prepare(spec);
-    isPrepared.store(true);
 
     leftChannelFifo.prepare(maximumExpectedSamplesPerBlock);
     rightChannelFifo.prepare(maximumExpectedSamplesPerBlock);

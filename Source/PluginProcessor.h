@@ -317,7 +317,6 @@ public:
     Equalizer<float> equalizer;
 
 private:
-    std::atomic<bool> isPrepared{false};
     juce::dsp::DryWetMixer<float> dryWetMixer;
     juce::ValueTree factoryPresets; // the embedded factory preset document, parsed once
     int preparedBlockSize = 0;

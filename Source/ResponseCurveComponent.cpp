@@ -271,7 +271,10 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
     }
 
     std::array<float, numBands> frequencies{}, gains{};
-    const auto rate = sampleRate.load();
+    // Before the host prepares the processor, the coefficients are those of the bands' own
+    // default rate; evaluate them at that rate so the curve is right from the start.
+    const auto preparedRate = sampleRate.load();
+    const auto rate = preparedRate > 0.0 ? preparedRate : equalizer.getBand(0).getSampleRate();
 
     for (int b = 0; b < numBands; ++b)
     {

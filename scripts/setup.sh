@@ -10,7 +10,7 @@ packages=(
     libbenchmark-dev               # benchmarks
     xvfb xauth                     # headless display for the editor and Standalone tests
     jackd2 libasound2-plugins      # paced audio for scripts/measure-editor.sh (private JACK dummy server)
-    xdotool imagemagick bc         # Standalone measurement: window control and screenshots
+    xdotool imagemagick bc python3 # Standalone runs: real X input, screenshots, window-close requests
 )
 
 missing=()

@@ -554,14 +554,17 @@ TEST_F(ProcessorTest, AnalyzerSeesTheInputBeforeGainOrTheFinishedOutput)
     }
 }
 
-TEST_F(ProcessorTest, FirstPrepareAppliesValuesSetBeforeIt)
+TEST_F(ProcessorTest, BandsFollowValuesBeforeThePrepareAndItRecomputesThemAtTheHostRate)
 {
     setBand(processor, 2, 3, 2500.0f, 4.0f, 2.0f);
-    // Before preparation a change does not recompute the bands.
-    EXPECT_NE(processor.equalizer.getBand(2).currentParameter.frequency, 2500.0f);
+    // Before preparation the bands already follow (so an early editor shows them), computed
+    // for 44.1 kHz.
+    const Record expected{false, 3, 2500.0f, 4.0f, 2.0f};
+    EXPECT_EQ(processor.equalizer.getBand(2).currentParameter, expected);
+    EXPECT_EQ(processor.equalizer.getBand(2).getSampleRate(), 44100.0);
+    EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, 44100.0), 4.0, 0.01);
 
     prepare(processor);
-    const Record expected{false, 3, 2500.0f, 4.0f, 2.0f};
     EXPECT_EQ(processor.equalizer.getBand(2).currentParameter, expected);
     EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, fs), 4.0, 0.01);
 
