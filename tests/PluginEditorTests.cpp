@@ -566,3 +566,76 @@ TEST(EditorSnapshot, PaintsPanelsReadoutsAndWidgetsAndIsWrittenForReview)
     EXPECT_GT(low.getGreen(), 100) << low.toString();
     EXPECT_LT(low.getBlue(), 60) << low.toString();
 }
+
+//==============================================================================
+// The whole editor as a user sees it: pink noise running through the plug-in, a few bands
+// moved, the analyzer fed by its own timer. Written for people to look at.
+TEST(EditorSnapshot, WholeEditorWithPinkNoiseAndMovedBands)
+{
+    PluginProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    auto set = [&](const char* id, float plain) {
+        auto* parameter = processor.getState().getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+    };
+    set(ParamIDs::bandFrequency[0], 40.0f);
+    set(ParamIDs::bandGain[1], 4.0f);
+    set(ParamIDs::bandFrequency[2], 700.0f);
+    set(ParamIDs::bandGain[2], -5.0f);
+    set(ParamIDs::bandQuality[2], 2.0f);
+    set(ParamIDs::bandGain[3], 6.0f);
+    set(ParamIDs::bandGain[4], 3.0f);
+    set(ParamIDs::bandFrequency[5], 16000.0f);
+    processor.selectedBand = 2;
+
+    PluginEditor editor(processor);
+
+    // Pink noise (Voss-McCartney, 16 rows) for about 1.5 s of audio, handed over while the
+    // message loop runs the analyzer and meters.
+    juce::Random random(5);
+    std::array<float, 16> rows{};
+    float running = 0.0f;
+    long long counter = 0;
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 140; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            ++counter;
+            const int row = juce::jmin(15, (int)juce::countNumberOfBits((juce::uint32)((counter ^ (counter - 1)) >> 1)));
+            running -= rows[(size_t)row];
+            rows[(size_t)row] = random.nextFloat() * 2.0f - 1.0f;
+            running += rows[(size_t)row];
+            const float sample = (running + random.nextFloat() * 2.0f - 1.0f) * 0.06f;
+            block.setSample(0, i, sample);
+            block.setSample(1, i, sample * 0.8f + (random.nextFloat() - 0.5f) * 0.01f);
+        }
+        processor.processBlock(block, midi);
+        if (b % 3 == 0)
+            pumpMessages(10);
+    }
+    pumpMessages(60);
+
+    const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+    const auto file = outputFolder().getChildFile("editor-pink-noise.png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, stream));
+
+    // The analyzer has drawn its lines: inside the analysis area some pixels are neither the
+    // dark display nor grey grid lines.
+    int coloured = 0;
+    for (int y = 79; y < 79 + 150; ++y)
+        for (int x = 396 + 45; x < 396 + 45 + 493; ++x)
+        {
+            const auto c = snapshot.getPixelAt(x, y);
+            if (c.getSaturation() > 0.3f && c.getBrightness() > 0.3f)
+                ++coloured;
+        }
+    EXPECT_GT(coloured, 500);
+    // Band 3 is selected: the knobs show its frequency.
+    EXPECT_EQ(editor.frequencyKnob->getTextFromValue(editor.frequencyKnob->getValue()), "700 Hz");
+}
