@@ -95,6 +95,9 @@ inline juce::Colour mostDifferentPixel(const juce::Image& image, juce::Rectangle
 
 // A bare X server (Xvfb without a window manager) lacks the WM_PROTOCOLS and WM_DELETE_WINDOW
 // atoms that JUCE windows set; interning them once makes desktop windows work. Returns false when there is no display.
+// The connection that keeps the atoms alive, reachable for the whole run.
+inline void* displayKeptOpen = nullptr;
+
 inline bool prepareDisplayForWindows()
 {
     static const bool ready = [] {
@@ -113,6 +116,7 @@ inline bool prepareDisplayForWindows()
                            "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
             internAtom(display, name, 0);
         // Kept open: when its last client goes, the server resets and forgets the atoms again.
+        displayKeptOpen = display;
         return true;
     }();
     return ready;
