@@ -39,12 +39,14 @@ PressButton::PressButton(Type type)
     {
     case Next:
         normal = imageDrawable(resourceImage(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize));
-        over = imageDrawable(resourceImage(BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize));
+        over =
+            imageDrawable(resourceImage(BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize));
         down = imageDrawable(resourceImage(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize));
         break;
     case Previous:
         normal = imageDrawable(resourceImage(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize));
-        over = imageDrawable(resourceImage(BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize));
+        over =
+            imageDrawable(resourceImage(BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize));
         down = imageDrawable(resourceImage(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize));
         break;
     case Save:
@@ -120,8 +122,8 @@ juce::Image PressButton::drawButton(ButtonStatus status, Type type)
 }
 
 //==============================================================================
-ImageToggleButton::ImageToggleButton(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
-                                     Type type)
+ImageToggleButton::ImageToggleButton(juce::AudioProcessorValueTreeState& tree,
+                                     const juce::String& parameterID, Type type)
     : juce::DrawableButton("imageToggleButton", juce::DrawableButton::ImageStretched)
 {
     juce::Image onImage, offImage;
@@ -139,7 +141,8 @@ ImageToggleButton::ImageToggleButton(juce::AudioProcessorValueTreeState& tree, c
     setClickingTogglesState(true);
 
     if (parameterID.isNotEmpty())
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameterID, *this);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, parameterID, *this);
 
     setColour(juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour(juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);

@@ -12,8 +12,8 @@ CustomLookAndFeel::CustomLookAndFeel() : juce::LookAndFeel_V4(juce::LookAndFeel_
 
 CustomLookAndFeel::~CustomLookAndFeel() = default;
 
-void CustomLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
-                                             bool shouldDrawButtonAsDown)
+void CustomLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                             bool, bool shouldDrawButtonAsDown)
 {
     g.setColour(shouldDrawButtonAsDown ? juce::Colour(0xb2424450) : juce::Colour(0xff424450));
     g.fillRoundedRectangle(0.0f, 0.0f, (float)button.getWidth(), (float)button.getHeight(), 5.0f);
@@ -48,7 +48,10 @@ void CustomLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectang
     }
 }
 
-juce::Font CustomLookAndFeel::getPopupMenuFont() { return menuFont; }
+juce::Font CustomLookAndFeel::getPopupMenuFont()
+{
+    return menuFont;
+}
 
 void CustomLookAndFeel::preparePopupMenuWindow(juce::Component& window)
 {
@@ -71,8 +74,8 @@ void CustomLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& l
 
 juce::Font CustomLookAndFeel::getSegoeFont()
 {
-    static const juce::Typeface::Ptr typeface =
-        juce::Typeface::createSystemTypefaceFor(BinaryData::Segoe_UI_ttf, (size_t)BinaryData::Segoe_UI_ttfSize);
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(
+        BinaryData::Segoe_UI_ttf, (size_t)BinaryData::Segoe_UI_ttfSize);
     return juce::Font(typeface);
 }
 
@@ -86,12 +89,21 @@ juce::Typeface::Ptr CustomLookAndFeel::getLightTypeface()
 //==============================================================================
 namespace
 {
-juce::Image resourceImage(const char* data, int size) { return juce::ImageCache::getFromMemory(data, size); }
+juce::Image resourceImage(const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory(data, size);
+}
 
 // Nearest integer, halves to even (the default floating-point rounding mode).
-int roundHalfEven(float v) noexcept { return (int)std::nearbyint(v); }
+int roundHalfEven(float v) noexcept
+{
+    return (int)std::nearbyint(v);
+}
 
-bool isControlDown(const juce::ModifierKeys& mods) noexcept { return mods.isCtrlDown(); }
+bool isControlDown(const juce::ModifierKeys& mods) noexcept
+{
+    return mods.isCtrlDown();
+}
 } // namespace
 
 juce::Rectangle<int> relativeBounds(int parentWidth, int parentHeight, float x, float y, float w, float h)
@@ -147,8 +159,8 @@ void SliderBase::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
     if (delta == 0.0f || range <= 0.0)
         return;
 
-    const double newValue = juce::jlimit(getMinimum(), getMaximum(),
-                                         getValue() + (double)delta * range * normalSensitivity / fineSensitivity);
+    const double newValue = juce::jlimit(
+        getMinimum(), getMaximum(), getValue() + (double)delta * range * normalSensitivity / fineSensitivity);
     const juce::Slider::ScopedDragNotification gesture(*this);
     setValue(snapValue(newValue, juce::Slider::notDragging), juce::sendNotificationSync);
 }
@@ -188,8 +200,8 @@ juce::String RotaryKnob::RotaryLookAndFeel::textFor(const juce::Slider& slider) 
     return valueText(valueRange.convertFrom0to1((float)positionOf(slider)));
 }
 
-void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int width, int height, float,
-                                                     float, float, juce::Slider& slider)
+void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int, int width, int height,
+                                                     float, float, float, juce::Slider& slider)
 {
     const double position = positionOf(slider);
 
@@ -204,8 +216,8 @@ void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int
     {
         g.setColour(juce::Colour(0xff78c896));
         g.setFont(g.getCurrentFont().withHeight(0.21f * (float)height));
-        g.drawText(textFor(slider), 0, 0, slider.getWidth(),
-                   slider.getHeight(), juce::Justification::centred, false);
+        g.drawText(textFor(slider), 0, 0, slider.getWidth(), slider.getHeight(), juce::Justification::centred,
+                   false);
     }
 }
 
@@ -215,11 +227,13 @@ RotaryKnob::RotaryKnob(juce::AudioProcessorValueTreeState& tree, const juce::Str
     switch (type)
     {
     case Big:
-        knobLookAndFeel.filmstrip = resourceImage(BinaryData::big_tandrel_png, BinaryData::big_tandrel_pngSize);
+        knobLookAndFeel.filmstrip =
+            resourceImage(BinaryData::big_tandrel_png, BinaryData::big_tandrel_pngSize);
         knobLookAndFeel.showValueText = false;
         break;
     case Medium:
-        knobLookAndFeel.filmstrip = resourceImage(BinaryData::medium_tandrel_png, BinaryData::medium_tandrel_pngSize);
+        knobLookAndFeel.filmstrip =
+            resourceImage(BinaryData::medium_tandrel_png, BinaryData::medium_tandrel_pngSize);
         knobLookAndFeel.showValueText = true;
         break;
     case Analog:
@@ -233,24 +247,28 @@ RotaryKnob::RotaryKnob(juce::AudioProcessorValueTreeState& tree, const juce::Str
 
     setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterID, *this);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterID, *this);
     setLookAndFeel(&knobLookAndFeel);
 
     // The knob's range as the attachment has just set it, without conversion functions.
-    knobLookAndFeel.valueRange = juce::NormalisableRange<float>((float)getMinimum(), (float)getMaximum(),
-                                                                (float)getInterval(), (float)getSkewFactor(),
-                                                                isSymmetricSkew());
+    knobLookAndFeel.valueRange =
+        juce::NormalisableRange<float>((float)getMinimum(), (float)getMaximum(), (float)getInterval(),
+                                       (float)getSkewFactor(), isSymmetricSkew());
 }
 
-RotaryKnob::~RotaryKnob() { setLookAndFeel(nullptr); }
+RotaryKnob::~RotaryKnob()
+{
+    setLookAndFeel(nullptr);
+}
 
 void RotaryKnob::replaceAttachment(const juce::String& newParameterID)
 {
     // Never bound to two parameters at once: the old attachment goes first.
     attachment.reset();
     parameterID = newParameterID;
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameterTree, parameterID,
-                                                                                        *this);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(parameterTree,
+                                                                                        parameterID, *this);
     if (auto* parameter = parameterTree.getParameter(parameterID))
         knobLookAndFeel.valueRange = parameter->getNormalisableRange();
     repaint();
@@ -267,13 +285,14 @@ juce::Slider::SliderLayout VerticalSlider::VerticalSliderLookAndFeel::getSliderL
     // The bottom 5 % stays free for the thumb at its lowest position.
     const int height = slider.getHeight();
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = {0, 0, slider.getWidth(), juce::jmax(0, height - juce::roundToInt(0.05f * (float)height))};
+    layout.sliderBounds = {0, 0, slider.getWidth(),
+                           juce::jmax(0, height - juce::roundToInt(0.05f * (float)height))};
     return layout;
 }
 
 void VerticalSlider::VerticalSliderLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width,
-                                                                 int height, float sliderPos, float minSliderPos,
-                                                                 float maxSliderPos,
+                                                                 int height, float sliderPos,
+                                                                 float minSliderPos, float maxSliderPos,
                                                                  juce::Slider::SliderStyle style,
                                                                  juce::Slider& slider)
 {
@@ -281,29 +300,35 @@ void VerticalSlider::VerticalSliderLookAndFeel::drawLinearSlider(juce::Graphics&
 }
 
 void VerticalSlider::VerticalSliderLookAndFeel::drawLinearSliderThumb(juce::Graphics& g, int, int, int width,
-                                                                      int height, float sliderPos, float, float,
-                                                                      juce::Slider::SliderStyle, juce::Slider&)
+                                                                      int height, float sliderPos, float,
+                                                                      float, juce::Slider::SliderStyle,
+                                                                      juce::Slider&)
 {
     const float w = (float)width, h = (float)height;
-    g.setGradientFill(juce::ColourGradient(juce::Colours::white, 0.0f, 0.0f, juce::Colour(0xff252525), 0.0f, h,
-                                           false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colours::white, 0.0f, 0.0f, juce::Colour(0xff252525), 0.0f, h, false));
     g.fillRect(juce::Rectangle<float>(0.3f * w, sliderPos + 5.0f, 0.4f * w, (h - sliderPos) + 5.0f));
 
     if (thumbImage.isValid())
         g.drawImage(thumbImage, juce::Rectangle<float>(0.0f, sliderPos, w, w));
 }
 
-VerticalSlider::VerticalSlider(juce::AudioProcessorValueTreeState& tree, Type, const juce::String& parameterID)
+VerticalSlider::VerticalSlider(juce::AudioProcessorValueTreeState& tree, Type,
+                               const juce::String& parameterID)
 {
     setSliderStyle(juce::Slider::LinearVertical);
     setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterID, *this);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, parameterID, *this);
     setLookAndFeel(&sliderLookAndFeel);
     // A click on the track does not move the value; only a drag does, relative to its start.
     setSliderSnapsToMousePosition(false);
 }
 
-VerticalSlider::~VerticalSlider() { setLookAndFeel(nullptr); }
+VerticalSlider::~VerticalSlider()
+{
+    setLookAndFeel(nullptr);
+}
 
 //==============================================================================
 VUMeter::VUMeter(const std::atomic<float>& left, const std::atomic<float>& right)
@@ -352,19 +377,20 @@ void VUMeter::paint(juce::Graphics& g)
     displayedRight = advance(rightSmoothed, rightLevel.load());
 
     const auto top = [this](float d) { return d / 100.0f * meterHeight; };
-    const auto fillBars = [&] {
+    const auto fillBars = [&]
+    {
         g.fillRoundedRectangle(0.0f, top(displayedLeft), barWidth, meterHeight, 2.0f);
         g.fillRoundedRectangle(rightBarX, top(displayedRight), barWidth, meterHeight, 2.0f);
     };
 
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff008000), centreX, meterHeight, juce::Colour(0xffffff00),
-                                           centreX, yellowY, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff008000), centreX, meterHeight,
+                                           juce::Colour(0xffffff00), centreX, yellowY, false));
     fillBars();
 
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(0, 0, getWidth(), juce::jmin(getHeight(), (int)yellowY));
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xffffff00), centreX, yellowY, juce::Colour(0xffff0000),
-                                           centreX, redY, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xffffff00), centreX, yellowY,
+                                           juce::Colour(0xffff0000), centreX, redY, false));
     fillBars();
 }
 
@@ -396,7 +422,8 @@ TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const juce::Image& bac
 {
     inputMeter = std::make_unique<VUMeter>(processor.inputLevelLeft, processor.inputLevelRight);
     outputMeter = std::make_unique<VUMeter>(processor.outputLevelLeft, processor.outputLevelRight);
-    inputGainSlider = std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain, ParamIDs::inGain);
+    inputGainSlider =
+        std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain, ParamIDs::inGain);
     outputGainSlider =
         std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain, ParamIDs::outGain);
 
@@ -428,7 +455,8 @@ TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const juce::Image& backgroun
     : juce::AudioProcessorEditor(p), topPanel(p), mainPanel(p, background), tandrelProcessor(p)
 {
     // The light face is the default text face until the analyzer installs its own.
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(CustomLookAndFeel::getLightTypeface());
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(
+        CustomLookAndFeel::getLightTypeface());
 
     addAndMakeVisible(topPanel);
     addAndMakeVisible(mainPanel);
@@ -462,7 +490,10 @@ void TandrelBaseGUI::layOutPanelsAndOverlays()
     deleteOverlay->setBounds(getLocalBounds());
 }
 
-void TandrelBaseGUI::resized() { layOutPanelsAndOverlays(); }
+void TandrelBaseGUI::resized()
+{
+    layOutPanelsAndOverlays();
+}
 
 void TandrelBaseGUI::timerCallback()
 {
@@ -493,8 +524,10 @@ PluginEditor::PluginEditor(PluginProcessor& p)
         std::make_unique<SpectrumAnalyzer>(&p.leftChannelFifo, &p.rightChannelFifo, p.currentSampleRate, true);
     mainPanel.addAndMakeVisible(*mainPanel.analyzer);
 
-    stereoModeButton = std::make_unique<ImageToggleButton>(tree, ParamIDs::processStereoMode, ImageToggleButton::Large);
-    prePostButton = std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
+    stereoModeButton =
+        std::make_unique<ImageToggleButton>(tree, ParamIDs::processStereoMode, ImageToggleButton::Large);
+    prePostButton =
+        std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
     addAndMakeVisible(*stereoModeButton);
     addAndMakeVisible(*prePostButton);
 
@@ -540,9 +573,8 @@ juce::Rectangle<int> PluginEditor::getFrequencyRefreshArea() const
 
 void PluginEditor::paintOverChildren(juce::Graphics& g)
 {
-    const auto readout = [&g](juce::Slider& slider, juce::Rectangle<int> area) {
-        g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false);
-    };
+    const auto readout = [&g](juce::Slider& slider, juce::Rectangle<int> area)
+    { g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false); };
 
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font());

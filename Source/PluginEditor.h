@@ -93,8 +93,9 @@ public:
     class RotaryLookAndFeel final : public juce::LookAndFeel_V4
     {
     public:
-        void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
-                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+        void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height,
+                              float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                              juce::Slider&) override;
 
         // Position of the knob's value in 0..1, following the parameter's skew when it has one.
         double positionOf(const juce::Slider&) const;

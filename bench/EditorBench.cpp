@@ -49,7 +49,8 @@ double processCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 double residentMegabytes()
@@ -60,7 +61,10 @@ double residentMegabytes()
     return (double)resident * (double)getpagesize() / (1024.0 * 1024.0);
 }
 
-void run(double seconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil((int)(seconds * 1000)); }
+void run(double seconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil((int)(seconds * 1000));
+}
 } // namespace
 
 // Per second of wall time with one editor on screen: paints of the meter, readout and curve
@@ -111,7 +115,12 @@ static void BM_EditorOnScreenRefresh(benchmark::State& state)
     state.counters["messageThreadCpuPercent"] = 100.0 * cpu;
     editor.removeFromDesktop();
 }
-BENCHMARK(BM_EditorOnScreenRefresh)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorOnScreenRefresh)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Resident memory added by the 1st, 2nd and 3rd editor open at the same time, each painted once.
 // Decoded artwork comes from the image cache, so later editors should add little. Run it in a
@@ -163,11 +172,13 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     run(1.0);
 
     const double seconds = 5.0;
-    auto measure = [&] {
+    auto measure = [&]
+    {
         const double cpuStart = processCpuSeconds();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         run(seconds);
-        return (processCpuSeconds() - cpuStart) / ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+        return (processCpuSeconds() - cpuStart) /
+               ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
     };
 
     double open = 0, closed = 0;
@@ -190,4 +201,9 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     devices.removeAudioCallback(&player);
     player.setProcessor(nullptr);
 }
-BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

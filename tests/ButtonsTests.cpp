@@ -11,7 +11,10 @@ namespace
 using editortest::countDifferingPixels;
 using editortest::countPixelsNear;
 
-juce::Colour opaque(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).withAlpha((juce::uint8)255); }
+juce::Colour opaque(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).withAlpha((juce::uint8)255);
+}
 
 const juce::Rectangle<int> textArea{45, 0, 81, 54};
 } // namespace
@@ -43,8 +46,9 @@ TEST(PressButton, SaveFaceShowsFillAndTextColourOfEachMouseState)
         EXPECT_EQ(opaque(snapshot, 8, 27), juce::Colour(c.fill)) << "face left of the icon";
         EXPECT_EQ(opaque(snapshot, 120, 5), juce::Colour(c.fill)) << "face above the text";
         // The label's ink is the state's text colour: the pixel most unlike the face carries it.
-        EXPECT_LE(editortest::channelDistance(editortest::mostDifferentPixel(snapshot, textArea, juce::Colour(c.fill)),
-                                              juce::Colour(c.text)),
+        EXPECT_LE(editortest::channelDistance(
+                      editortest::mostDifferentPixel(snapshot, textArea, juce::Colour(c.fill)),
+                      juce::Colour(c.text)),
                   32);
         // The icon sits between the outline and the label.
         EXPECT_GT(24 * 34 - countPixelsNear(snapshot, {14, 10, 24, 34}, juce::Colour(c.fill), 0), 30);
@@ -70,12 +74,13 @@ TEST(PressButton, DeleteKeepsItsIconOnHoverAndChangesOnlyFaceAndText)
     for (int y = 8; y < 42; ++y)
         for (int x = 10; x < 34; ++x)
         {
-            overMoves = juce::jmax(overMoves, editortest::channelDistance(opaque(normal, x, y), opaque(over, x, y)));
-            downMoves = juce::jmax(downMoves, editortest::channelDistance(opaque(normal, x, y), opaque(down, x, y)));
+            overMoves =
+                juce::jmax(overMoves, editortest::channelDistance(opaque(normal, x, y), opaque(over, x, y)));
+            downMoves =
+                juce::jmax(downMoves, editortest::channelDistance(opaque(normal, x, y), opaque(down, x, y)));
         }
     EXPECT_LE(overMoves, faceStep + 2);
     EXPECT_GT(downMoves, faceStep + 40);
-
 }
 
 TEST(PressButton, ArrowButtonsShowTheirArtworkAndOverImage)
@@ -143,7 +148,8 @@ TEST(CustomLookAndFeel, PopupMenuOf200PixelsDrawsCentred130PixelPanelAndHighligh
     juce::Image row(juce::Image::ARGB, 200, 24, true);
     {
         juce::Graphics g(row);
-        lnf.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, true, false, false, "Preset", {}, nullptr, nullptr);
+        lnf.drawPopupMenuItem(g, {0, 0, 200, 24}, false, true, true, false, false, "Preset", {}, nullptr,
+                              nullptr);
     }
     const auto grey = juce::Colour(0x4c808080);
     EXPECT_EQ(row.getPixelAt(34, 1).getAlpha(), 0);

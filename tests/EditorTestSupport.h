@@ -9,13 +9,14 @@
 
 namespace editortest
 {
-inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods,
-                                   juce::Point<float> downPosition, int clicks = 1, bool dragged = false)
+inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position,
+                                   juce::ModifierKeys mods, juce::Point<float> downPosition, int clicks = 1,
+                                   bool dragged = false)
 {
     static juce::Time clock = juce::Time::getCurrentTime();
     clock = clock + juce::RelativeTime::milliseconds(1);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &target, &target, clock, downPosition, clock, clicks, dragged);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &target, &target, clock, downPosition, clock, clicks, dragged);
 }
 
 // A press at `from`, moves through `path` (offsets from `from`) and an optional release, with
@@ -46,7 +47,8 @@ inline void click(juce::Component& target, juce::Point<float> at, juce::Modifier
 
 inline bool near(juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
            std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
@@ -94,10 +96,14 @@ inline juce::Colour mostDifferentPixel(const juce::Image& image, juce::Rectangle
 }
 
 // A bare X server (Xvfb without a window manager) lacks the WM_PROTOCOLS and WM_DELETE_WINDOW
-// atoms that JUCE windows set; interning them once makes desktop windows work. Returns false when there is no display.
+// atoms that JUCE windows set; interning them once makes desktop windows work. Returns false when there is no
+// display. The connection that keeps the atoms alive, reachable for the whole run.
+inline void* displayKeptOpen = nullptr;
+
 inline bool prepareDisplayForWindows()
 {
-    static const bool ready = [] {
+    static const bool ready = []
+    {
         void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (x11 == nullptr)
             return false;
@@ -108,11 +114,12 @@ inline bool prepareDisplayForWindows()
         void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
         if (display == nullptr)
             return false;
-        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                           "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                           "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
+        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                           "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                           "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
             internAtom(display, name, 0);
         // Kept open: when its last client goes, the server resets and forgets the atoms again.
+        displayKeptOpen = display;
         return true;
     }();
     return ready;

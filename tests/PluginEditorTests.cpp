@@ -27,7 +27,10 @@ void setPlainValue(PluginProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
-void pumpMessages(int milliseconds = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+void pumpMessages(int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
 
 // Renders one filmstrip frame the way a knob of the given size draws it.
 juce::Image filmstripFrame(const juce::Image& filmstrip, int frame, juce::Rectangle<int> size)
@@ -154,7 +157,9 @@ TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
         // The drawn picture is that frame: compare the top rows, which the value text never reaches.
         const auto snapshot = knob.createComponentSnapshot(knob.getLocalBounds());
         const juce::Rectangle<int> compared(0, 0, knob.getWidth(), knob.getHeight() / 4);
-        EXPECT_EQ(countDifferingPixels(snapshot, filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds()), compared), 0);
+        EXPECT_EQ(countDifferingPixels(
+                      snapshot, filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds()), compared),
+                  0);
 
         // Value text: the frame with the expected text on top, in 0xff78c896 at 0.21 of the knob
         // height, centred; drawn here independently, it must match the knob pixel for pixel.
@@ -182,7 +187,7 @@ TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
 
 TEST(RotaryKnob, ValueTextRoundsToOneDecimalAndDropsTrailingZeros)
 {
-    const std::pair<float, const char*> cases[] = {{0.707f, "0.7"}, {2.0f, "2"},   {-3.46f, "-3.5"},
+    const std::pair<float, const char*> cases[] = {{0.707f, "0.7"}, {2.0f, "2"},    {-3.46f, "-3.5"},
                                                    {10.0f, "10"},   {-0.02f, "-0"}, {0.04f, "0"},
                                                    {24.0f, "24"},   {0.25f, "0.2"}};
     for (const auto& [value, text] : cases)
@@ -423,7 +428,8 @@ TEST(VUMeter, StepFromSilenceToFullScaleIsDrawnInFiveEqualSteps)
         EXPECT_NEAR(leftBarHeight(full), 247, 1);
         EXPECT_EQ(meter.getDisplayedLeft(), 0.0f);
         // The gradient is fixed to the component: red at the top, green at the bottom.
-        EXPECT_TRUE(editortest::near(full.getPixelAt(1, 10), juce::Colour(0xffff0000), 8)) << full.getPixelAt(1, 10).toString();
+        EXPECT_TRUE(editortest::near(full.getPixelAt(1, 10), juce::Colour(0xffff0000), 8))
+            << full.getPixelAt(1, 10).toString();
         EXPECT_GT(full.getPixelAt(1, 244).getGreen(), 100);
         EXPECT_LT(full.getPixelAt(1, 244).getRed(), 40);
     }
@@ -431,8 +437,8 @@ TEST(VUMeter, StepFromSilenceToFullScaleIsDrawnInFiveEqualSteps)
 
 TEST(VUMeter, LevelsMapToWholeDecibelsOfAttenuation)
 {
-    const std::pair<float, float> cases[] = {{0.5f, 6.0f},      {0.1f, 20.0f}, {0.0f, 100.0f},
-                                             {-1.0f, 100.0f},   {1e-7f, 100.0f}, {2.0f, 0.0f},
+    const std::pair<float, float> cases[] = {{0.5f, 6.0f},           {0.1f, 20.0f},   {0.0f, 100.0f},
+                                             {-1.0f, 100.0f},        {1e-7f, 100.0f}, {2.0f, 0.0f},
                                              {std::nanf(""), 100.0f}};
     for (const auto& [level, attenuation] : cases)
         EXPECT_EQ(VUMeter::attenuationFor(level), attenuation) << level;
@@ -469,33 +475,37 @@ TEST(EditorLifecycle, OpeningAndClosing200TimesWhileAudioRunsKeepsTheAudioSteady
     juce::AudioBuffer<float> input(2, blockSize);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
-            input.setSample(ch, i, 0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / sampleRate));
+            input.setSample(
+                ch, i,
+                0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / sampleRate));
 
     // The first settled block is the reference; every later block must match it.
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0}, deviating{0};
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, blockSize), reference(2, blockSize);
-        juce::MidiBuffer midi;
-        while (running)
+    std::thread audio(
+        [&]
         {
-            buffer.makeCopyOf(input, true);
-            processor.processBlock(buffer, midi);
-            const int n = ++blocks;
-            if (n == 200)
-                reference.makeCopyOf(buffer, true);
-            else if (n > 200)
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        if (!(std::abs(buffer.getSample(ch, i) - reference.getSample(ch, i)) < 1e-4f))
-                        {
-                            ++deviating;
-                            ch = 2;
-                            break;
-                        }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+            juce::AudioBuffer<float> buffer(2, blockSize), reference(2, blockSize);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                buffer.makeCopyOf(input, true);
+                processor.processBlock(buffer, midi);
+                const int n = ++blocks;
+                if (n == 200)
+                    reference.makeCopyOf(buffer, true);
+                else if (n > 200)
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (!(std::abs(buffer.getSample(ch, i) - reference.getSample(ch, i)) < 1e-4f))
+                            {
+                                ++deviating;
+                                ch = 2;
+                                break;
+                            }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
 
     while (blocks < 200)
         std::this_thread::yield();
@@ -542,9 +552,8 @@ TEST(EditorSnapshot, PaintsPanelsReadoutsAndWidgetsAndIsWrittenForReview)
     std::cout << "Editor snapshot written to " << file.getFullPathName() << std::endl;
 
     EXPECT_EQ(snapshot.getPixelAt(1000, 3), juce::Colour(0xff242832)) << "top strip";
-    const auto lightInk = [&](juce::Rectangle<int> area) {
-        return editortest::mostDifferentPixel(snapshot, area, juce::Colours::black);
-    };
+    const auto lightInk = [&](juce::Rectangle<int> area)
+    { return editortest::mostDifferentPixel(snapshot, area, juce::Colours::black); };
     EXPECT_GT(editortest::countBrightPixels(snapshot, {12, 10, 250, 20}, 120), 5) << "version text";
     EXPECT_LE(editortest::channelDistance(lightInk({12, 10, 250, 20}), juce::Colour(0xffd3d3d3)), 40);
     for (auto area : {editor.inputReadoutArea, editor.outputReadoutArea})

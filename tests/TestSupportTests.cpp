@@ -10,6 +10,9 @@
 
 TEST(TestSupport, AllocationCounterSeesAllocationsOnItsOwnThreadOnly)
 {
+#if TANDREL_SANITIZE
+    GTEST_SKIP() << "the sanitizer owns malloc in this build, so allocations are not counted";
+#endif
     testsupport::ScopedAllocationCounter counter;
     std::thread other([] { auto v = std::make_unique<std::vector<int>>(100); });
     other.join();
