@@ -56,6 +56,29 @@ void drawTextIn(juce::Graphics& g, const juce::String& text, const juce::Font& f
 // ---------------------------------------------------------------------------------------------
 // Knobs. Each painter draws one frame into (0, 0, size, size) for a normalised position 0..1.
 
+// The value ring both rotary knobs sit in: a dark track over the whole travel and a lit,
+// glowing arc from the start up to the knob's angle.
+void paintValueRing(juce::Graphics& g, juce::Point<float> c, float size, float ringRadius, float ringWidth,
+                    float edgeWidth, float glowAlpha, float angle, float position)
+{
+    g.setColour(palette::trackEdge);
+    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
+                 juce::PathStrokeType(ringWidth + edgeWidth, juce::PathStrokeType::curved,
+                                      juce::PathStrokeType::rounded));
+    g.setColour(palette::track);
+    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
+                 juce::PathStrokeType(ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    if (position > 0.0f)
+    {
+        const auto lit = strokeOutline(arcPath(c, ringRadius, knobStartAngle, angle), ringWidth);
+        softShadow(g, lit, palette::accent.withAlpha(glowAlpha), (int)(size * 0.05f));
+        g.setGradientFill(juce::ColourGradient(palette::accentDeep, polar(c, ringRadius, knobStartAngle),
+                                               palette::accent, polar(c, ringRadius, knobEndAngle), false));
+        g.fillPath(lit);
+    }
+}
+
 // Large frequency knob: a machined cap with a pointer line, seated in a value ring whose lit
 // arc and bright end dot show the position even when the knob is seen small.
 void paintBigKnob(juce::Graphics& g, float size, float position)
@@ -75,22 +98,7 @@ void paintBigKnob(juce::Graphics& g, float size, float position)
 
     const float ringRadius = size * 0.405f;
     const float ringWidth = size * 0.052f;
-    g.setColour(palette::trackEdge);
-    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
-                 juce::PathStrokeType(ringWidth + size * 0.014f, juce::PathStrokeType::curved,
-                                      juce::PathStrokeType::rounded));
-    g.setColour(palette::track);
-    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
-                 juce::PathStrokeType(ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    if (position > 0.0f)
-    {
-        const auto lit = strokeOutline(arcPath(c, ringRadius, knobStartAngle, angle), ringWidth);
-        softShadow(g, lit, palette::accent.withAlpha(0.55f), (int)(size * 0.05f));
-        g.setGradientFill(juce::ColourGradient(palette::accentDeep, polar(c, ringRadius, knobStartAngle),
-                                               palette::accent, polar(c, ringRadius, knobEndAngle), false));
-        g.fillPath(lit);
-    }
+    paintValueRing(g, c, size, ringRadius, ringWidth, size * 0.014f, 0.55f, angle, position);
 
     // Cap: drop shadow, body with light from above, a thin bright rim and a slightly concave face.
     const float capRadius = size * 0.325f;
@@ -134,23 +142,7 @@ void paintMediumKnob(juce::Graphics& g, float size, float position)
     const float angle = knobAngle(position);
     const float ringRadius = size * 0.405f;
     const float ringWidth = size * 0.09f;
-
-    g.setColour(palette::trackEdge);
-    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
-                 juce::PathStrokeType(ringWidth + size * 0.02f, juce::PathStrokeType::curved,
-                                      juce::PathStrokeType::rounded));
-    g.setColour(palette::track);
-    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
-                 juce::PathStrokeType(ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    if (position > 0.0f)
-    {
-        const auto lit = strokeOutline(arcPath(c, ringRadius, knobStartAngle, angle), ringWidth);
-        softShadow(g, lit, palette::accent.withAlpha(0.5f), (int)(size * 0.05f));
-        g.setGradientFill(juce::ColourGradient(palette::accentDeep, polar(c, ringRadius, knobStartAngle),
-                                               palette::accent, polar(c, ringRadius, knobEndAngle), false));
-        g.fillPath(lit);
-    }
+    paintValueRing(g, c, size, ringRadius, ringWidth, size * 0.02f, 0.5f, angle, position);
 
     const float discRadius = size * 0.315f;
     juce::Path disc;
