@@ -437,8 +437,16 @@ TandrelBaseGUI::MainPanel::~MainPanel() = default;
 
 void TandrelBaseGUI::MainPanel::paint(juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
-        g.drawImage(backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (!backgroundImage.isValid() || getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt((float)getWidth() * scale);
+    const int height = juce::roundToInt((float)getHeight() * scale);
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+        scaledBackground = backgroundImage.rescaled(width, height, juce::Graphics::highResamplingQuality);
+
+    g.drawImage(scaledBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void TandrelBaseGUI::MainPanel::resized()

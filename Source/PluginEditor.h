@@ -237,6 +237,10 @@ public:
 
         TandrelProcessor& processor;
         juce::Image backgroundImage;
+        // The background resampled once to the panel's size in physical pixels: the meters and
+        // the analyzer repaint parts of the panel sixty times a second, and a plain copy of a
+        // ready image costs a fraction of resampling the full-size artwork every time.
+        juce::Image scaledBackground;
         // Created by the product editor and added last, in front of the meters and sliders.
         std::unique_ptr<SpectrumAnalyzer> analyzer;
         std::unique_ptr<VUMeter> inputMeter, outputMeter;

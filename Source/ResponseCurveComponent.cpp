@@ -283,8 +283,17 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
         gains[(size_t)b] = parameter.gain;
     }
 
+    std::array<Filter<float>::Parameter, numBands> records;
+    for (int b = 0; b < numBands; ++b)
+        records[(size_t)b] = equalizer.getBand(b).currentParameter;
+    const bool unchanged = records == evaluatedRecords && rate == evaluatedRate && curveWidth == evaluatedWidth &&
+                           (int)responseDb.size() >= curveWidth;
+    evaluatedRecords = records;
+    evaluatedRate = rate;
+    evaluatedWidth = curveWidth;
+
     const auto nyquist = rate * 0.5;
-    for (int i = 0; i < curveWidth; ++i)
+    for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)
     {
         double magnitude = rate > 0.0 ? 1.0 : 0.0;
         if (rate > 0.0)

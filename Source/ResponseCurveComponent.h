@@ -151,6 +151,11 @@ private:
     Equalizer<float>& equalizer;
     std::atomic<double>& sampleRate;
     std::vector<double> responseDb;
+    // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,
+    // but only needs evaluating again when a band, the rate or the width changed.
+    std::array<Filter<float>::Parameter, numBands> evaluatedRecords{};
+    double evaluatedRate = -1.0;
+    int evaluatedWidth = -1;
     double curveBottom = 0.0;
     double curveTop = 12.0;
     int curveWidth = 0;

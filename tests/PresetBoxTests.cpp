@@ -752,6 +752,9 @@ TEST_F(PresetBoxTest, ConfirmationBoxAndQuestionSitWhereTheEditorExpectsThem)
 
 TEST(PresetBoxLookAndFeel, ListLabelReachesAboveTheBoxAndMenuRowsTakeTheListColours)
 {
+    // An editor opened earlier in the same process leaves its thin light face as the default;
+    // the pixel counts below are for the system's regular face, as in a fresh process.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface(nullptr);
     PresetBoxLookAndFeel look;
 
     juce::ComboBox box;
