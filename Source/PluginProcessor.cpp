@@ -284,6 +284,8 @@ PluginProcessor::PluginProcessor()
     prePostMode = dynamic_cast<juce::AudioParameterBool*>(parameters.getParameter(ParamIDs::prePostMode));
     dryWet = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(ParamIDs::dryWet));
 
+    equalizer.setRecordSource([this] { return makeBandRecords(); });
+
     for (size_t band = 0; band < (size_t)ParamIDs::numBands; ++band)
     {
         parameters.addParameterListener(ParamIDs::bandBypass[band], this);

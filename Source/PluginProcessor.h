@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <tuple>
 
 #include "PluginParameter.h"
@@ -134,9 +135,16 @@ public:
         forEachBand([&](auto& band, int) { band.prepare(spec); });
     }
 
-    // Any non-audio thread. Never blocks on the reader or on another updater.
+    // Where the current records come from. With a source (the processor builds the records from
+    // its parameters' atomic values) whoever applies a pending update rebuilds them itself, so
+    // an update takes no lock but the band locks on any thread, the audio thread included (hosts
+    // may deliver automation there). Set once, before the equalizer is shared between threads.
+    void setRecordSource(std::function<Records()> source) { recordSource = std::move(source); }
+
+    // Any thread. Never blocks on the reader or on another updater.
     void parameter(const Records& records)
     {
+        if (!recordSource)
         {
             const juce::SpinLock::ScopedLockType sl(latestLock);
             latest = records;
@@ -146,9 +154,10 @@ public:
         applyPendingUpdates();
     }
 
-    // Recomputes the bands from the last records, for example after a change of sample rate.
+    // Recomputes the bands from the current records, for example after a change of sample rate.
     void refresh()
     {
+        if (!recordSource)
         {
             const juce::SpinLock::ScopedLockType sl(latestLock);
             if (!hasLatest)
@@ -219,6 +228,11 @@ private:
             if (pending.exchange(false))
             {
                 Records records;
+                if (recordSource)
+                {
+                    records = recordSource();
+                }
+                else
                 {
                     const juce::SpinLock::ScopedLockType sl(latestLock);
                     records = latest;
@@ -254,7 +268,8 @@ private:
     std::array<std::atomic<bool>, numBands> bandBypassed{};
 
     std::atomic<bool> pending{false};
-    juce::SpinLock latestLock; // guards `latest` between updaters; never taken on the audio thread
+    std::function<Records()> recordSource;
+    juce::SpinLock latestLock; // guards `latest` between updaters when there is no record source
     Records latest{};
     bool hasLatest = false;
 };

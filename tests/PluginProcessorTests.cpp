@@ -617,7 +617,7 @@ TEST_F(ProcessorTest, LongerBlocksThanAnnouncedAreProcessedWhole)
     EXPECT_TRUE(std::isfinite(block.getSample(1, blockSize * 3 + 16)));
 }
 
-TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnotherThread)
+TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
 {
     setPlain(processor, ParamIDs::dryWet, 0.7f);
     prepare(processor);
@@ -636,6 +636,14 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnotherThrea
         }
     });
 
+    // A reader like the response curve holds the bands now and then, so updates also end up
+    // pending and get applied by whichever thread lets go.
+    std::thread reader([&] {
+        while (running.load())
+            if (processor.equalizer.tryAcquireForReading())
+                processor.equalizer.releaseAfterReading();
+    });
+
     juce::AudioBuffer<float> block(2, blockSize);
     juce::MidiBuffer midi;
     std::size_t allocations = 0;
@@ -643,12 +651,22 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnotherThrea
     {
         testsupport::fillSine(block, fs, 997.0, 0.5f, (long long)i * blockSize);
         testsupport::ScopedAllocationCounter counter;
+        // Some hosts deliver automation on the audio thread, just before the block.
+        if (i % 3 == 0)
+            setPlain(processor, ParamIDs::bandQuality[(size_t)(i % 6)], 0.2f + (float)(i % 50) * 0.1f);
         processor.processBlock(block, midi);
         allocations += counter.count();
     }
     running.store(false);
     automation.join();
+    reader.join();
     EXPECT_EQ(allocations, 0u);
+
+    // Whatever happened in between, no update was lost: the bands end on the parameters' values.
+    EXPECT_FALSE(processor.equalizer.hasPendingUpdate());
+    const auto expected = processor.makeBandRecords();
+    for (int band = 0; band < 6; ++band)
+        EXPECT_EQ(processor.equalizer.getBand(band).currentParameter, expected[(size_t)band]) << band;
 }
 
 //==============================================================================
