@@ -12,6 +12,19 @@
 
 set(TANDREL_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+# The fonts are kept under the names of the faces they hold (fonts/OpenSans-*.ttf) and embedded
+# under the resource names the code and the name table use; the copies live in the build tree.
+set(tandrel_embedded_dir "${CMAKE_CURRENT_BINARY_DIR}/embedded_resources")
+foreach(pair "OpenSans-Light.ttf|Myriad_Pro_Light.ttf" "OpenSans-Regular.ttf|Segoe_UI.ttf"
+             "OpenSans-Bold.ttf|Segoe_UI_Bold.ttf")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 face_file)
+    list(GET pair 1 resource_file)
+    if(EXISTS "${TANDREL_RESOURCE_DIR}/fonts/${face_file}")
+        configure_file("${TANDREL_RESOURCE_DIR}/fonts/${face_file}" "${tandrel_embedded_dir}/${resource_file}" COPYONLY)
+    endif()
+endforeach()
+
 set(TANDREL_NAMED_RESOURCES
     TandrelEQBackground.png
     highShelf.svg
@@ -50,7 +63,14 @@ set(TANDREL_BUTTON_RESOURCES
     save_off.png
     save_over.png)
 
-list(TRANSFORM TANDREL_NAMED_RESOURCES PREPEND "${TANDREL_RESOURCE_DIR}/" OUTPUT_VARIABLE tandrel_named_files)
+set(tandrel_named_files)
+foreach(name IN LISTS TANDREL_NAMED_RESOURCES)
+    if(name MATCHES "\\.ttf$")
+        list(APPEND tandrel_named_files "${tandrel_embedded_dir}/${name}")
+    else()
+        list(APPEND tandrel_named_files "${TANDREL_RESOURCE_DIR}/${name}")
+    endif()
+endforeach()
 list(TRANSFORM TANDREL_BUTTON_RESOURCES PREPEND "${TANDREL_RESOURCE_DIR}/" OUTPUT_VARIABLE tandrel_button_files)
 
 # Before the first generation there is nothing to embed; the generator itself still builds.

@@ -12,7 +12,8 @@ TandrelProcessor::TandrelProcessor()
 
 TandrelProcessor::~TandrelProcessor() = default;
 
-float TandrelProcessor::channelRms(const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept
+float TandrelProcessor::channelRms(const juce::AudioBuffer<float>& buffer, int channel,
+                                   int numSamples) noexcept
 {
     if (numSamples <= 0 || channel >= buffer.getNumChannels() || buffer.hasBeenCleared())
         return 0.0f;

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <memory>
 
-#include "PresetManager.h"
-#include "SpectrumAnalyzer.h"
+#include "dsp/Fifo.h"
+#include "presets/PresetManager.h"
 
 class TandrelProcessor : public juce::AudioProcessor
 {

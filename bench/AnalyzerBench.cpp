@@ -2,7 +2,7 @@
 // on the message thread (hand-over of a collected block, one 2048-point frame, frame pulled).
 #include <benchmark/benchmark.h>
 
-#include "SpectrumAnalyzer.h"
+#include "gui/SpectrumAnalyzer.h"
 
 namespace
 {

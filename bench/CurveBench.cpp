@@ -3,10 +3,10 @@
 // analyzer, and painting the response curve at its design size.
 #include <benchmark/benchmark.h>
 
-#include "PluginParameter.h"
+#include "state/PluginParameter.h"
 #include "PluginProcessor.h"
-#include "ResponseCurveComponent.h"
-#include "SpectrumAnalyzer.h"
+#include "gui/ResponseCurveComponent.h"
+#include "gui/SpectrumAnalyzer.h"
 
 namespace
 {
@@ -99,8 +99,7 @@ static void BM_CurvePaint570x255(benchmark::State& state)
     setParameter(parameters, ParamIDs::bandGain[2], -9.0f);
     setParameter(parameters, ParamIDs::bandGain[3], 4.0f);
 
-    ResponseCurveComponent curve(parameters, processor.equalizer, processor.currentSampleRate,
-                                 processor.selectedBand);
+    ResponseCurveComponent curve(parameters, processor.equalizer, processor.selectedBand);
     curve.setBounds(0, 0, 570, 255);
 
     juce::Image canvas(juce::Image::ARGB, 570, 255, true);

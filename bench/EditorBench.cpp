@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 
 #include "../tests/EditorTestSupport.h"
-#include "PluginEditor.h"
+#include "gui/PluginEditor.h"
 #include "PluginProcessor.h"
 
 namespace

@@ -2,8 +2,8 @@
 // points at a temporary folder, so the real user's presets are never touched.
 #include <benchmark/benchmark.h>
 
-#include "PluginParameter.h"
-#include "PresetManager.h"
+#include "state/PluginParameter.h"
+#include "presets/PresetManager.h"
 #include "StateOnlyProcessor.h"
 
 #include <cstdlib>

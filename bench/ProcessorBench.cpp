@@ -20,8 +20,8 @@ void setPlain(PluginProcessor& p, const char* id, float plain)
 }
 
 const Filter<float>::Parameter sixActiveBands[] = {
-    {false, 0, 30.0f, 0.0f, 0.707f},   {false, 1, 100.0f, 3.0f, 0.707f}, {false, 2, 1000.0f, 6.0f, 1.0f},
-    {false, 3, 3000.0f, -4.0f, 2.0f},  {false, 4, 8000.0f, 2.0f, 0.707f}, {false, 5, 18000.0f, 0.0f, 0.707f},
+    {false, 0, 30.0f, 0.0f, 0.707f},  {false, 1, 100.0f, 3.0f, 0.707f},  {false, 2, 1000.0f, 6.0f, 1.0f},
+    {false, 3, 3000.0f, -4.0f, 2.0f}, {false, 4, 8000.0f, 2.0f, 0.707f}, {false, 5, 18000.0f, 0.0f, 0.707f},
 };
 
 void fillNoise(juce::AudioBuffer<float>& buffer)
@@ -61,8 +61,14 @@ void runProcessBlock(benchmark::State& state, bool activeBands)
     state.SetItemsProcessed((int64_t)state.iterations() * blockSize);
 }
 
-void BM_ProcessBlockDefaults(benchmark::State& state) { runProcessBlock(state, false); }
-void BM_ProcessBlockSixActiveBands(benchmark::State& state) { runProcessBlock(state, true); }
+void BM_ProcessBlockDefaults(benchmark::State& state)
+{
+    runProcessBlock(state, false);
+}
+void BM_ProcessBlockSixActiveBands(benchmark::State& state)
+{
+    runProcessBlock(state, true);
+}
 
 // The floor: the same six sections in transposed direct form II, one channel after the other,
 // with nothing else around them.

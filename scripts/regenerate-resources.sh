@@ -23,14 +23,15 @@ for face in OpenSans-Light.ttf OpenSans-Regular.ttf OpenSans-Bold.ttf; do
 done
 
 # The plug-in refers to its three faces by these resource names: a light, a regular and a bold face.
-install -m 644 "$fonts/OpenSans-Light.ttf" "$resources/Myriad_Pro_Light.ttf"
-install -m 644 "$fonts/OpenSans-Regular.ttf" "$resources/Segoe_UI.ttf"
-install -m 644 "$fonts/OpenSans-Bold.ttf" "$resources/Segoe_UI_Bold.ttf"
+mkdir -p "$resources/fonts"
+for face in OpenSans-Light.ttf OpenSans-Regular.ttf OpenSans-Bold.ttf; do
+    install -m 644 "$fonts/$face" "$resources/fonts/$face"
+done
 {
     cat /usr/share/doc/fonts-open-sans/copyright
     printf '\n\n========================================================================\n\n'
     cat /usr/share/common-licenses/Apache-2.0
-} > "$resources/OpenSans-LICENSE.txt"
+} > "$resources/fonts/OpenSans-LICENSE.txt"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

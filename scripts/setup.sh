@@ -11,6 +11,7 @@ packages=(
     xvfb xauth                     # headless display for the editor and Standalone tests
     jackd2 libasound2-plugins      # paced audio for scripts/measure-editor.sh (private JACK dummy server)
     xdotool imagemagick bc python3 # Standalone runs: real X input, screenshots, window-close requests
+    clang-format                   # style check in CI
 )
 
 missing=()

@@ -55,24 +55,25 @@ struct ImageCase
 
 // Every PNG of both groups with the pixel size the drawing code scales and slices it by.
 const ImageCase images[] = {
-    {"TandrelEQBackground", BinaryData::TandrelEQBackground_png, BinaryData::TandrelEQBackground_pngSize, 4000, 1080,
-     false},
-    {"Analog_Slider_128", BinaryData::Analog_Slider_128_png, BinaryData::Analog_Slider_128_pngSize, 180, 23040, true},
+    {"TandrelEQBackground", BinaryData::TandrelEQBackground_png, BinaryData::TandrelEQBackground_pngSize,
+     4000, 1080, false},
+    {"Analog_Slider_128", BinaryData::Analog_Slider_128_png, BinaryData::Analog_Slider_128_pngSize, 180,
+     23040, true},
     {"SliderThumb", BinaryData::SliderThumb_png, BinaryData::SliderThumb_pngSize, 13, 14, true},
     {"analog_down", BinaryData::analog_down_png, BinaryData::analog_down_pngSize, 250, 250, true},
     {"analog_up", BinaryData::analog_up_png, BinaryData::analog_up_pngSize, 250, 250, true},
     {"big_tandrel", BinaryData::big_tandrel_png, BinaryData::big_tandrel_pngSize, 250, 15250, true},
     {"deletePreset", BinaryData::deletePreset_png, BinaryData::deletePreset_pngSize, 108, 40, true},
-    {"deletePresetHighlight", BinaryData::deletePresetHighlight_png, BinaryData::deletePresetHighlight_pngSize, 108,
-     40, true},
+    {"deletePresetHighlight", BinaryData::deletePresetHighlight_png,
+     BinaryData::deletePresetHighlight_pngSize, 108, 40, true},
     {"medium_tandrel", BinaryData::medium_tandrel_png, BinaryData::medium_tandrel_pngSize, 150, 19200, true},
     {"nextPreset", BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize, 42, 40, true},
     {"nextPresetOver", BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize, 42, 40, true},
     {"prevPreset", BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize, 42, 40, true},
     {"prevPresetOver", BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize, 42, 40, true},
     {"savePreset", BinaryData::savePreset_png, BinaryData::savePreset_pngSize, 96, 40, true},
-    {"savePresetHighlight", BinaryData::savePresetHighlight_png, BinaryData::savePresetHighlight_pngSize, 96, 40,
-     true},
+    {"savePresetHighlight", BinaryData::savePresetHighlight_png, BinaryData::savePresetHighlight_pngSize, 96,
+     40, true},
     {"savePresetOver", BinaryData::savePresetOver_png, BinaryData::savePresetOver_pngSize, 96, 40, true},
     {"toggle_01", BinaryData::toggle_01_png, BinaryData::toggle_01_pngSize, 180, 181, true},
     {"toggle_02", BinaryData::toggle_02_png, BinaryData::toggle_02_pngSize, 180, 181, true},
@@ -85,7 +86,10 @@ const ImageCase images[] = {
     {"save_over", BinaryData::save_over_png, BinaryData::save_over_pngSize, 36, 36, true},
 };
 
-juce::Image decode(const char* data, int size) { return juce::ImageCache::getFromMemory(data, size); }
+juce::Image decode(const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory(data, size);
+}
 
 // Position-weighted sum of all pixels, enough to tell two pictures apart.
 juce::int64 checksum(const juce::Image& image)
@@ -119,8 +123,8 @@ float paramValue(const juce::ValueTree& preset, const juce::String& id)
     return std::nanf("");
 }
 
-const char* const presetNames[] = {"CLASSIC", "EASY LISTENING", "EDM", "HARD ROCK", "JAZZ",
-                                   "METAL",   "POP",            "R&B", "ROCK",      "SOUL"};
+const char* const presetNames[] = {"CLASSIC", "EASY LISTENING", "EDM", "HARD ROCK", "JAZZ", "METAL", "POP",
+                                   "R&B",     "ROCK",           "SOUL"};
 } // namespace
 
 TEST(BinaryDataLookup, FindsPeakIconWithItsRealSize)
@@ -272,7 +276,8 @@ TEST(BinaryDataFonts, FontsLoadAsTypefacesOfTheirStyle)
         const char* style;
     };
     const FontCase fonts[] = {
-        {"Myriad_Pro_Light_ttf", BinaryData::Myriad_Pro_Light_ttf, BinaryData::Myriad_Pro_Light_ttfSize, "Light"},
+        {"Myriad_Pro_Light_ttf", BinaryData::Myriad_Pro_Light_ttf, BinaryData::Myriad_Pro_Light_ttfSize,
+         "Light"},
         {"Segoe_UI_ttf", BinaryData::Segoe_UI_ttf, BinaryData::Segoe_UI_ttfSize, "Regular"},
         {"Segoe_UI_Bold_ttf", BinaryData::Segoe_UI_Bold_ttf, BinaryData::Segoe_UI_Bold_ttfSize, "Bold"},
     };
@@ -296,18 +301,20 @@ TEST(FactoryPresetDocument, HoldsTheTenPresetsInOrder)
         EXPECT_EQ(presets.getChild(i).getType().toString(), "TandrelEQ");
         EXPECT_EQ(presets.getChild(i)["presetName"].toString(), presetNames[i]);
     }
-    const juce::String text(juce::String::fromUTF8(BinaryData::FactoryPresets_xml, BinaryData::FactoryPresets_xmlSize));
+    const juce::String text(
+        juce::String::fromUTF8(BinaryData::FactoryPresets_xml, BinaryData::FactoryPresets_xmlSize));
     EXPECT_TRUE(text.contains("presetName=\"R&amp;B\""));
 }
 
 TEST(FactoryPresetDocument, EveryPresetListsAll35ParametersInStateOrder)
 {
     const char* const order[] = {
-        "dryWet",        "eqBypass1",     "eqBypass2",     "eqBypass3",     "eqBypass4",     "eqBypass5",
-        "eqBypass6",     "eqFrequency_1", "eqFrequency_2", "eqFrequency_3", "eqFrequency_4", "eqFrequency_5",
-        "eqFrequency_6", "eqGain_1",      "eqGain_2",      "eqGain_3",      "eqGain_4",      "eqGain_5",
-        "eqGain_6",      "eqQuality_1",   "eqQuality_2",   "eqQuality_3",   "eqQuality_4",   "eqQuality_5",
-        "eqQuality_6",   "eqType_1",      "eqType_2",      "eqType_3",      "eqType_4",      "eqType_5",
+        "dryWet",        "eqBypass1",     "eqBypass2",     "eqBypass3",     "eqBypass4",
+        "eqBypass5",     "eqBypass6",     "eqFrequency_1", "eqFrequency_2", "eqFrequency_3",
+        "eqFrequency_4", "eqFrequency_5", "eqFrequency_6", "eqGain_1",      "eqGain_2",
+        "eqGain_3",      "eqGain_4",      "eqGain_5",      "eqGain_6",      "eqQuality_1",
+        "eqQuality_2",   "eqQuality_3",   "eqQuality_4",   "eqQuality_5",   "eqQuality_6",
+        "eqType_1",      "eqType_2",      "eqType_3",      "eqType_4",      "eqType_5",
         "eqType_6",      "inGain",        "outGain",       "prePostMode",   "processStereoMode"};
     for (const auto& preset : factoryPresets())
     {
@@ -331,10 +338,10 @@ TEST(FactoryPresetDocument, ValuesMatchTheFactoryTable)
         float value;
     };
     const Value values[] = {
-        {0, "eqFrequency_1", 49.23f},  {2, "eqFrequency_6", 13158.66f}, {6, "eqFrequency_3", 1000.0f},
-        {7, "eqQuality_1", 3.13f},     {9, "eqGain_6", 3.94f},          {5, "eqGain_3", 3.20f},
-        {1, "eqGain_2", -3.01f},       {3, "eqQuality_4", 2.59f},       {4, "eqFrequency_5", 3259.50f},
-        {8, "eqGain_1", 9.58f},        {6, "eqType_5", 4.0f},           {2, "eqType_6", 3.0f},
+        {0, "eqFrequency_1", 49.23f}, {2, "eqFrequency_6", 13158.66f}, {6, "eqFrequency_3", 1000.0f},
+        {7, "eqQuality_1", 3.13f},    {9, "eqGain_6", 3.94f},          {5, "eqGain_3", 3.20f},
+        {1, "eqGain_2", -3.01f},      {3, "eqQuality_4", 2.59f},       {4, "eqFrequency_5", 3259.50f},
+        {8, "eqGain_1", 9.58f},       {6, "eqType_5", 4.0f},           {2, "eqType_6", 3.0f},
         {0, "eqType_6", 4.0f},
     };
     const auto presets = factoryPresets();
@@ -347,9 +354,9 @@ TEST(FactoryPresetDocument, ValuesMatchTheFactoryTable)
 
     // Values every factory preset shares.
     const std::pair<const char*, float> shared[] = {
-        {"dryWet", 1.0f},    {"eqBypass1", 0.0f}, {"eqBypass6", 0.0f},   {"inGain", 1.0f},
-        {"outGain", 1.0f},   {"prePostMode", 1.0f}, {"processStereoMode", 1.0f},
-        {"eqType_1", 1.0f},  {"eqType_2", 2.0f},  {"eqType_3", 2.0f},    {"eqType_4", 3.0f}};
+        {"dryWet", 1.0f},   {"eqBypass1", 0.0f},   {"eqBypass6", 0.0f},         {"inGain", 1.0f},
+        {"outGain", 1.0f},  {"prePostMode", 1.0f}, {"processStereoMode", 1.0f}, {"eqType_1", 1.0f},
+        {"eqType_2", 2.0f}, {"eqType_3", 2.0f},    {"eqType_4", 3.0f}};
     for (const auto& preset : presets)
         for (const auto& [id, value] : shared)
         {

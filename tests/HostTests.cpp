@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "PluginParameter.h"
+#include "state/PluginParameter.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "PluginParameter.h"
+#include "state/PluginParameter.h"
 
 class StateOnlyProcessor final : public juce::AudioProcessor
 {

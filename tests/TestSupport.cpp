@@ -69,7 +69,10 @@ extern "C"
         return 0;
     }
 
-    void free(void* pointer) { __libc_free(pointer); }
+    void free(void* pointer)
+    {
+        __libc_free(pointer);
+    }
 }
 #endif
 
@@ -81,9 +84,15 @@ ScopedAllocationCounter::ScopedAllocationCounter()
     countingThisThread = true;
 }
 
-ScopedAllocationCounter::~ScopedAllocationCounter() { countingThisThread = previouslyCounting; }
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    countingThisThread = previouslyCounting;
+}
 
-std::size_t ScopedAllocationCounter::count() const { return allocationsThisThread - startCount; }
+std::size_t ScopedAllocationCounter::count() const
+{
+    return allocationsThisThread - startCount;
+}
 
 void fillSine(juce::AudioBuffer<float>& buffer, double sampleRate, double frequency, float amplitude,
               long long startSample)
@@ -103,14 +112,46 @@ double rms(const juce::AudioBuffer<float>& buffer, int channel, int start, int l
     return length > 0 ? std::sqrt(sum / length) : 0.0;
 }
 
-TemporaryFolder::TemporaryFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("tandrel-test", "", false))
+void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain)
 {
-    folder.createDirectory();
+    auto* parameter = state.getParameter(id);
+    jassert(parameter != nullptr);
+    if (parameter != nullptr)
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
 }
 
-TemporaryFolder::~TemporaryFolder() { folder.deleteRecursively(); }
+float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id)
+{
+    auto* parameter = state.getParameter(id);
+    jassert(parameter != nullptr);
+    return parameter != nullptr ? parameter->convertFrom0to1(parameter->getValue()) : 0.0f;
+}
+
+namespace
+{
+// mkdtemp creates the folder and picks its name in one step, so tests running in parallel
+// processes can never be handed the same folder.
+juce::File makeUniqueFolder()
+{
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("tandrel-test-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return juce::File(pattern);
+}
+} // namespace
+
+TemporaryFolder::TemporaryFolder() : folder(makeUniqueFolder())
+{
+    jassert(folder.isDirectory());
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
 
 ScopedHome::ScopedHome(const juce::File& newHome)
 {

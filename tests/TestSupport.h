@@ -3,6 +3,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
@@ -53,6 +54,12 @@ private:
     juce::String previous;
     bool hadPrevious;
 };
+// Sets a parameter of a parameter store to a plain (not normalised) value and notifies the host,
+// as automation or a gesture would; the one way tests change parameters.
+void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain);
+// A parameter's current plain value.
+float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id);
+
 // Writes a component snapshot as a PNG file into the "snapshots" folder beside the test binary,
 // so a person can look at what a test saw. Returns the file written.
 juce::File writeSnapshot(const juce::Image& image, const juce::String& name);

@@ -48,7 +48,8 @@ int main(int argc, char* argv[])
     artgen::Fonts fonts;
     if (!fonts.load(resources))
     {
-        std::cerr << "tandrel_artgen: the three font files are missing from " << resources.getFullPathName() << "\n";
+        std::cerr << "tandrel_artgen: the three font files are missing from " << resources.getFullPathName()
+                  << "\n";
         return 1;
     }
 

@@ -17,7 +17,10 @@ constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float knobStartAngle = -0.75f * pi;
 constexpr float knobEndAngle = 0.75f * pi;
 
-float knobAngle(float position) { return knobStartAngle + position * (knobEndAngle - knobStartAngle); }
+float knobAngle(float position)
+{
+    return knobStartAngle + position * (knobEndAngle - knobStartAngle);
+}
 
 juce::Point<float> polar(juce::Point<float> centre, float radius, float angle)
 {
@@ -66,8 +69,9 @@ void paintValueRing(juce::Graphics& g, juce::Point<float> c, float size, float r
                  juce::PathStrokeType(ringWidth + edgeWidth, juce::PathStrokeType::curved,
                                       juce::PathStrokeType::rounded));
     g.setColour(palette::track);
-    g.strokePath(arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
-                 juce::PathStrokeType(ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(
+        arcPath(c, ringRadius, knobStartAngle, knobEndAngle),
+        juce::PathStrokeType(ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (position > 0.0f)
     {
@@ -92,8 +96,9 @@ void paintBigKnob(juce::Graphics& g, float size, float position)
         const float a = knobAngle((float)i / 10.0f);
         const bool major = (i % 5) == 0;
         g.setColour(major ? palette::textDim : palette::textFaint);
-        g.drawLine(juce::Line<float>(polar(c, size * 0.462f, a), polar(c, size * (major ? 0.496f : 0.488f), a)),
-                   size * (major ? 0.012f : 0.008f));
+        g.drawLine(
+            juce::Line<float>(polar(c, size * 0.462f, a), polar(c, size * (major ? 0.496f : 0.488f), a)),
+            size * (major ? 0.012f : 0.008f));
     }
 
     const float ringRadius = size * 0.405f;
@@ -109,7 +114,8 @@ void paintBigKnob(juce::Graphics& g, float size, float position)
                                            c.y + capRadius, false));
     g.fillPath(cap);
     g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha(0.28f), c.x, c.y - capRadius,
-                                           juce::Colours::white.withAlpha(0.02f), c.x, c.y + capRadius, false));
+                                           juce::Colours::white.withAlpha(0.02f), c.x, c.y + capRadius,
+                                           false));
     g.strokePath(cap, juce::PathStrokeType(size * 0.008f));
 
     const float faceRadius = size * 0.275f;
@@ -191,7 +197,7 @@ void paintAnalogKnob(juce::Graphics& g, float size, float position)
         {
             softShadow(g, shape, palette::accent.withAlpha(0.6f), (int)(size * 0.03f));
             g.setColour(i == (int)std::ceil(position * (marks - 1) - 1.0e-4f) ? palette::accentBright
-                                                                             : palette::accent);
+                                                                              : palette::accent);
         }
         else
         {
@@ -268,8 +274,8 @@ juce::Image drawLargeToggle(bool on)
     if (on)
     {
         softShadow(g, trackShape, palette::accent.withAlpha(0.55f), 16);
-        g.setGradientFill(juce::ColourGradient(palette::accent, 0.0f, trackArea.getY(), palette::accentDeep, 0.0f,
-                                               trackArea.getBottom(), false));
+        g.setGradientFill(juce::ColourGradient(palette::accent, 0.0f, trackArea.getY(), palette::accentDeep,
+                                               0.0f, trackArea.getBottom(), false));
         g.fillPath(trackShape);
         g.setColour(palette::accentBright.withAlpha(0.8f));
         g.strokePath(trackShape, juce::PathStrokeType(2.0f));
@@ -291,13 +297,13 @@ juce::Image drawLargeToggle(bool on)
                      thumbRadius * 2.0f);
     softShadow(g, thumb, juce::Colours::black.withAlpha(0.7f), 10, {0, 3});
     if (on)
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xfff7f9fb), thumbCentre.x, thumbCentre.y - thumbRadius,
-                                               juce::Colour(0xffc3cad4), thumbCentre.x,
-                                               thumbCentre.y + thumbRadius, false));
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xfff7f9fb), thumbCentre.x,
+                                               thumbCentre.y - thumbRadius, juce::Colour(0xffc3cad4),
+                                               thumbCentre.x, thumbCentre.y + thumbRadius, false));
     else
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff5a616e), thumbCentre.x, thumbCentre.y - thumbRadius,
-                                               juce::Colour(0xff2a2e37), thumbCentre.x,
-                                               thumbCentre.y + thumbRadius, false));
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff5a616e), thumbCentre.x,
+                                               thumbCentre.y - thumbRadius, juce::Colour(0xff2a2e37),
+                                               thumbCentre.x, thumbCentre.y + thumbRadius, false));
     g.fillPath(thumb);
 
     // Indicator lamp in the thumb.
@@ -334,8 +340,8 @@ juce::Image drawSmallToggle(bool on)
     }
     else
     {
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a2e37), 0.0f, 1.0f, juce::Colour(0xff17191f), 0.0f,
-                                               18.0f, false));
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a2e37), 0.0f, 1.0f, juce::Colour(0xff17191f),
+                                               0.0f, 18.0f, false));
         g.fillRoundedRectangle(body, 4.0f);
         g.setColour(juce::Colour(0xff444a57));
         g.drawRoundedRectangle(body.reduced(0.5f), 4.0f, 1.0f);
@@ -352,8 +358,8 @@ juce::Image drawSliderThumb()
     juce::Image image(juce::Image::ARGB, 13, 14, true);
     juce::Graphics g(image);
     const juce::Rectangle<float> body(0.5f, 1.5f, 12.0f, 11.0f);
-    g.setGradientFill(
-        juce::ColourGradient(juce::Colour(0xfff3f5f8), 0.0f, 1.5f, juce::Colour(0xffa3abb8), 0.0f, 12.5f, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xfff3f5f8), 0.0f, 1.5f, juce::Colour(0xffa3abb8),
+                                           0.0f, 12.5f, false));
     g.fillRoundedRectangle(body, 2.5f);
     g.setColour(juce::Colour(0xff0b0d10));
     g.drawRoundedRectangle(body, 2.5f, 1.0f);
@@ -381,7 +387,8 @@ juce::Image drawArrow(bool next, bool over)
     chevron.lineTo(21.0f + 4.5f * dir, 20.0f);
     chevron.lineTo(21.0f - 4.0f * dir, 28.0f);
     g.setColour(over ? palette::accentBright : juce::Colour(0xffb4bcc9));
-    g.strokePath(chevron, juce::PathStrokeType(2.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(chevron,
+                 juce::PathStrokeType(2.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     return image;
 }
 
@@ -394,8 +401,8 @@ juce::Image drawRoundButton(bool pressed)
 
     juce::Path bezel;
     bezel.addEllipse(c.x - 100.0f, c.y - 100.0f, 200.0f, 200.0f);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0a0b0e), c.x, 25.0f, juce::Colour(0xff2b303a), c.x,
-                                           225.0f, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0a0b0e), c.x, 25.0f, juce::Colour(0xff2b303a),
+                                           c.x, 225.0f, false));
     g.fillPath(bezel);
     g.setColour(pressed ? palette::accent : juce::Colour(0xff3a404c));
     g.strokePath(bezel, juce::PathStrokeType(pressed ? 5.0f : 3.0f));
@@ -405,9 +412,9 @@ juce::Image drawRoundButton(bool pressed)
     cap.addEllipse(c.x - r, c.y - r + (pressed ? 3.0f : 0.0f), r * 2.0f, r * 2.0f);
     if (!pressed)
         softShadow(g, cap, juce::Colours::black.withAlpha(0.8f), 16, {0, 8});
-    g.setGradientFill(juce::ColourGradient(pressed ? juce::Colour(0xff2c313b) : palette::knobTop, c.x, c.y - r,
-                                           pressed ? juce::Colour(0xff1d2027) : palette::knobBottom, c.x, c.y + r,
-                                           false));
+    g.setGradientFill(juce::ColourGradient(pressed ? juce::Colour(0xff2c313b) : palette::knobTop, c.x,
+                                           c.y - r, pressed ? juce::Colour(0xff1d2027) : palette::knobBottom,
+                                           c.x, c.y + r, false));
     g.fillPath(cap);
     if (pressed)
     {
@@ -445,7 +452,8 @@ juce::Image drawLabelledButton(int width, const juce::String& label, Face face, 
                                                       : palette::buttonFace;
     g.setColour(juce::Colours::black);
     g.fillRoundedRectangle(body, 7.0f);
-    g.setGradientFill(juce::ColourGradient(fill.brighter(0.12f), 0.0f, 3.0f, fill.darker(0.15f), 0.0f, 37.0f, false));
+    g.setGradientFill(
+        juce::ColourGradient(fill.brighter(0.12f), 0.0f, 3.0f, fill.darker(0.15f), 0.0f, 37.0f, false));
     g.fillRoundedRectangle(body.reduced(2.0f), 5.5f);
     drawTextIn(g, label, fonts.make(fonts.regular, 19.0f),
                face == Face::highlight ? palette::glyphPressed
@@ -471,7 +479,7 @@ juce::Image drawSaveIcon(juce::Colour colour)
     disk.lineTo(6.0f, 8.0f);
     disk.quadraticTo(6.0f, 6.0f, 8.0f, 6.0f);
     disk.closeSubPath();
-    disk.addRectangle(11.0f, 8.5f, 11.0f, 6.5f);          // shutter window
+    disk.addRectangle(11.0f, 8.5f, 11.0f, 6.5f);               // shutter window
     disk.addRoundedRectangle(10.0f, 19.0f, 16.0f, 8.5f, 1.5f); // label
     disk.setUsingNonZeroWinding(false);
     g.setColour(colour);
@@ -485,8 +493,8 @@ juce::Image drawDeleteIcon(juce::Colour colour)
     juce::Image image(juce::Image::ARGB, 36, 36, true);
     juce::Graphics g(image);
     g.setColour(colour);
-    g.fillRoundedRectangle(8.0f, 9.0f, 20.0f, 3.0f, 1.2f);  // lid
-    g.fillRoundedRectangle(14.5f, 6.0f, 7.0f, 4.0f, 1.2f);  // handle
+    g.fillRoundedRectangle(8.0f, 9.0f, 20.0f, 3.0f, 1.2f); // lid
+    g.fillRoundedRectangle(14.5f, 6.0f, 7.0f, 4.0f, 1.2f); // handle
     juce::Path can;
     can.startNewSubPath(10.0f, 14.0f);
     can.lineTo(26.0f, 14.0f);
@@ -553,14 +561,16 @@ void drawWell(juce::Graphics& g, juce::Rectangle<float> area, float corner)
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(shape);
         g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.7f), 0.0f, area.getY(),
-                                               juce::Colours::transparentBlack, 0.0f, area.getY() + 6.0f, false));
+                                               juce::Colours::transparentBlack, 0.0f, area.getY() + 6.0f,
+                                               false));
         g.fillRect(area);
     }
     g.setColour(palette::wellEdge);
     g.strokePath(shape, juce::PathStrokeType(1.0f));
     // Light catching the lower lip.
     g.setGradientFill(juce::ColourGradient(juce::Colours::transparentWhite, 0.0f, area.getCentreY(),
-                                           juce::Colours::white.withAlpha(0.10f), 0.0f, area.getBottom(), false));
+                                           juce::Colours::white.withAlpha(0.10f), 0.0f, area.getBottom(),
+                                           false));
     juce::Path lip;
     lip.addRoundedRectangle(area.expanded(0.8f), corner + 0.8f);
     g.strokePath(lip, juce::PathStrokeType(0.6f));
@@ -569,8 +579,8 @@ void drawWell(juce::Graphics& g, juce::Rectangle<float> area, float corner)
 void drawKnobSeat(juce::Graphics& g, juce::Rectangle<float> knob, float margin)
 {
     const auto seat = knob.expanded(margin);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0f1115), 0.0f, seat.getY(), juce::Colour(0xff20242c),
-                                           0.0f, seat.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0f1115), 0.0f, seat.getY(),
+                                           juce::Colour(0xff20242c), 0.0f, seat.getBottom(), false));
     g.fillEllipse(seat);
     g.setColour(juce::Colours::white.withAlpha(0.05f));
     g.drawEllipse(seat.expanded(0.5f), 0.6f);
@@ -602,8 +612,8 @@ void drawMeterScale(juce::Graphics& g, const Fonts& fonts, juce::Rectangle<float
         g.fillRect(x0, y - 0.35f, tickLength, 0.7f);
         if (labelled)
         {
-            const auto label = juce::Rectangle<float>(labelsOnLeft ? x0 - 18.0f : x0 + tickLength + 1.5f, y - 4.5f,
-                                                      16.5f, 9.0f);
+            const auto label = juce::Rectangle<float>(labelsOnLeft ? x0 - 18.0f : x0 + tickLength + 1.5f,
+                                                      y - 4.5f, 16.5f, 9.0f);
             drawTextIn(g, juce::String(db), font, palette::textDim, label,
                        labelsOnLeft ? juce::Justification::centredRight : juce::Justification::centredLeft);
         }
@@ -614,13 +624,13 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
 {
     using namespace panel;
 
-    g.setGradientFill(juce::ColourGradient(palette::backgroundTop, 0.0f, 0.0f, palette::backgroundBottom, 0.0f,
-                                           bounds.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(palette::backgroundTop, 0.0f, 0.0f, palette::backgroundBottom,
+                                           0.0f, bounds.getBottom(), false));
     g.fillRect(bounds);
     // A faint pool of light behind the display.
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0x0c6fd0ff), analyzer.getCentreX(), analyzer.getCentreY(),
-                                           juce::Colour(0x006fd0ff), analyzer.getCentreX(),
-                                           analyzer.getCentreY() + 420.0f, true));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0x0c6fd0ff), analyzer.getCentreX(),
+                                           analyzer.getCentreY(), juce::Colour(0x006fd0ff),
+                                           analyzer.getCentreX(), analyzer.getCentreY() + 420.0f, true));
     g.fillRect(bounds);
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.fillRect(0.0f, 0.0f, bounds.getWidth(), 1.0f);
@@ -652,7 +662,8 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
 
     // Selected band: frequency on the large knob, Q and gain below it.
     drawHeading(g, fonts, "SELECTED BAND", bandCard.withHeight(22.0f).translated(0.0f, 3.0f));
-    drawCaption(g, fonts, "FREQUENCY", {frequencyKnob.getX() - 20.0f, 58.0f, frequencyKnob.getWidth() + 40.0f, 14.0f});
+    drawCaption(g, fonts, "FREQUENCY",
+                {frequencyKnob.getX() - 20.0f, 58.0f, frequencyKnob.getWidth() + 40.0f, 14.0f});
     drawKnobSeat(g, frequencyKnob, 3.0f);
     drawWell(g, frequencyReadout.reduced(4.0f, 1.0f), 4.0f);
     g.setColour(palette::cardEdge);
@@ -663,8 +674,9 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
     drawCaption(g, fonts, "GAIN", {gainKnob.getX() - 10.0f, 294.0f, gainKnob.getWidth() + 20.0f, 13.0f});
 
     // Display: a bezel around the analyzer screen that continues below it behind the band strips.
-    const auto display = juce::Rectangle<float>(analyzer.getX() - 8.0f, analyzer.getY() - 8.0f,
-                                                analyzer.getWidth() + 16.0f, 300.0f - (analyzer.getY() - 8.0f));
+    const auto display =
+        juce::Rectangle<float>(analyzer.getX() - 8.0f, analyzer.getY() - 8.0f, analyzer.getWidth() + 16.0f,
+                               300.0f - (analyzer.getY() - 8.0f));
     drawWell(g, display, 7.0f);
     g.setColour(juce::Colours::black);
     g.fillRect(analyzer);
@@ -672,15 +684,16 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
     g.drawRect(analyzer.expanded(1.0f), 0.8f);
     for (int i = 0; i < 6; ++i)
     {
-        const auto strip = juce::Rectangle<float>(analyzer.getX() + stripX[i] + 2.0f, stripTop + 3.0f, 85.0f, 37.0f);
+        const auto strip =
+            juce::Rectangle<float>(analyzer.getX() + stripX[i] + 2.0f, stripTop + 3.0f, 85.0f, 37.0f);
         g.setGradientFill(juce::ColourGradient(juce::Colour(0xff1b1f27), 0.0f, strip.getY(),
                                                juce::Colour(0xff14171d), 0.0f, strip.getBottom(), false));
         g.fillRoundedRectangle(strip, 9.0f);
         g.setColour(palette::cardEdge);
         g.drawRoundedRectangle(strip, 9.0f, 0.7f);
     }
-    drawHeading(g, fonts, "SPECTRUM  +  RESPONSE",
-                {display.getX() + 4.0f, 13.0f, 300.0f, 14.0f}, juce::Justification::centredLeft);
+    drawHeading(g, fonts, "SPECTRUM  +  RESPONSE", {display.getX() + 4.0f, 13.0f, 300.0f, 14.0f},
+                juce::Justification::centredLeft);
     {
         const auto brandArea = juce::Rectangle<float>(display.getRight() - 304.0f, 11.0f, 300.0f, 17.0f);
         juce::AttributedString brand;
@@ -708,16 +721,19 @@ void paintBackground(juce::Graphics& g, const Fonts& fonts)
                    {thumbX(toggle, false) - 24.0f, y, 48.0f, 11.0f}, juce::Justification::centred);
         drawTextIn(g, on, fonts.make(fonts.regular, 8.5f, 0.08f), palette::textDim,
                    {thumbX(toggle, true) - 24.0f, y, 48.0f, 11.0f}, juce::Justification::centred);
-        drawCaption(g, fonts, title, {toggle.getX() - 20.0f, toggle.getY() + 6.0f, toggle.getWidth() + 40.0f, 13.0f});
+        drawCaption(g, fonts, title,
+                    {toggle.getX() - 20.0f, toggle.getY() + 6.0f, toggle.getWidth() + 40.0f, 13.0f});
     };
     legend(stereoToggle, "MONO", "STEREO", "CHANNELS");
     legend(prePostToggle, "PRE", "POST", "ANALYZER");
     g.setColour(palette::cardEdge);
     g.fillRect(modeCard.getX() + 14.0f, 226.0f, modeCard.getWidth() - 28.0f, 0.7f);
     drawKnobSeat(g, dryWetKnob.withSizeKeepingCentre(58.0f, 54.0f), 0.0f);
-    drawCaption(g, fonts, "DRY / WET", {dryWetKnob.getX() - 10.0f, 306.0f, dryWetKnob.getWidth() + 20.0f, 13.0f});
+    drawCaption(g, fonts, "DRY / WET",
+                {dryWetKnob.getX() - 10.0f, 306.0f, dryWetKnob.getWidth() + 20.0f, 13.0f});
     drawTextIn(g, "DRY", fonts.make(fonts.regular, 6.5f, 0.06f), palette::textFaint,
-               {dryWetKnob.getX() - 10.0f, dryWetKnob.getBottom() - 10.0f, 20.0f, 8.0f}, juce::Justification::centred);
+               {dryWetKnob.getX() - 10.0f, dryWetKnob.getBottom() - 10.0f, 20.0f, 8.0f},
+               juce::Justification::centred);
     drawTextIn(g, "WET", fonts.make(fonts.regular, 6.5f, 0.06f), palette::textFaint,
                {dryWetKnob.getRight() - 10.0f, dryWetKnob.getBottom() - 10.0f, 20.0f, 8.0f},
                juce::Justification::centred);
@@ -745,9 +761,9 @@ bool Fonts::load(const juce::File& folder)
             return juce::Typeface::Ptr();
         return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
     };
-    light = loadFace("Myriad_Pro_Light.ttf");
-    regular = loadFace("Segoe_UI.ttf");
-    bold = loadFace("Segoe_UI_Bold.ttf");
+    light = loadFace("fonts/OpenSans-Light.ttf");
+    regular = loadFace("fonts/OpenSans-Regular.ttf");
+    bold = loadFace("fonts/OpenSans-Bold.ttf");
     return light != nullptr && regular != nullptr && bold != nullptr;
 }
 
@@ -769,7 +785,8 @@ std::vector<NamedImage> drawAllImages(const Fonts& fonts)
     images.push_back({"analog_up.png", drawRoundButton(false)});
     images.push_back({bigKnobStrip.fileName, drawFilmstrip(bigKnobStrip, paintBigKnob)});
     images.push_back({"deletePreset.png", drawLabelledButton(108, "Delete", Face::normal, fonts)});
-    images.push_back({"deletePresetHighlight.png", drawLabelledButton(108, "Delete", Face::highlight, fonts)});
+    images.push_back(
+        {"deletePresetHighlight.png", drawLabelledButton(108, "Delete", Face::highlight, fonts)});
     images.push_back({mediumKnobStrip.fileName, drawFilmstrip(mediumKnobStrip, paintMediumKnob)});
     images.push_back({"nextPreset.png", drawArrow(true, false)});
     images.push_back({"nextPresetOver.png", drawArrow(true, true)});

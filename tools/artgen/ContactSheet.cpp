@@ -85,9 +85,9 @@ void drawMockup(juce::Graphics& g, juce::Point<int> origin, const std::vector<Na
                                          juce::Colour(0xff7aad0d), juce::Colour(0xffbd6c07),
                                          juce::Colour(0xffb81d07), juce::Colour(0xffbd0077)};
     const int stripX[6] = {0, 96, 192, 289, 385, 481};
-    const char* iconFor[6] = {"lowCut.svg", "lowShelf.svg", "peak.svg", "peak.svg", "highShelf.svg",
-                              "highcut.svg"};
-    const char* values[6][3] = {{"20 Hz", "0.71", "0.0 dB"},   {"200 Hz", "0.71", "0.0 dB"},
+    const char* iconFor[6] = {"lowCut.svg", "lowShelf.svg",  "peak.svg",
+                              "peak.svg",   "highShelf.svg", "highcut.svg"};
+    const char* values[6][3] = {{"20 Hz", "0.71", "0.0 dB"},    {"200 Hz", "0.71", "0.0 dB"},
                                 {"1.00 kHz", "0.71", "0.0 dB"}, {"2.00 kHz", "0.71", "0.0 dB"},
                                 {"5.00 kHz", "0.71", "0.0 dB"}, {"20.0 kHz", "0.71", "0.0 dB"}};
     for (int band = 0; band < 6; ++band)
@@ -100,7 +100,8 @@ void drawMockup(juce::Graphics& g, juce::Point<int> origin, const std::vector<Na
         g.setColour(juce::Colours::white);
         g.setFont(fonts.make(fonts.regular, 11.0f));
         for (int row = 0; row < 3; ++row)
-            g.drawText(values[band][row], juce::Rectangle<float>(strip.x + 43.0f, strip.y + 6.0f + 12.0f * row, 46.0f, 10.0f),
+            g.drawText(values[band][row],
+                       juce::Rectangle<float>(strip.x + 43.0f, strip.y + 6.0f + 12.0f * row, 46.0f, 10.0f),
                        juce::Justification::centred, false);
         if (band == 2)
         {
@@ -132,11 +133,13 @@ void drawMockup(juce::Graphics& g, juce::Point<int> origin, const std::vector<Na
     const auto drawMeter = [&](juce::Rectangle<float> m, float leftDb, float rightDb)
     {
         const float bar = 0.14f * m.getWidth();
-        juce::ColourGradient gradient(juce::Colour(0xff008000), m.getCentreX(), m.getBottom(), juce::Colours::red,
-                                      m.getCentreX(), m.getY() + 0.125f * m.getHeight(), false);
+        juce::ColourGradient gradient(juce::Colour(0xff008000), m.getCentreX(), m.getBottom(),
+                                      juce::Colours::red, m.getCentreX(), m.getY() + 0.125f * m.getHeight(),
+                                      false);
         gradient.addColour(0.857, juce::Colours::yellow);
         g.setGradientFill(gradient);
-        for (auto [x, db] : {std::pair<float, float>{m.getX(), leftDb}, {m.getX() + 0.86f * m.getWidth(), rightDb}})
+        for (auto [x, db] :
+             {std::pair<float, float>{m.getX(), leftDb}, {m.getX() + 0.86f * m.getWidth(), rightDb}})
             g.fillRoundedRectangle(x, m.getY() - db / 100.0f * m.getHeight(), bar,
                                    m.getHeight() * (1.0f + db / 100.0f), 2.0f);
     };
@@ -146,9 +149,10 @@ void drawMockup(juce::Graphics& g, juce::Point<int> origin, const std::vector<Na
     {
         const float trackHeight = s.getHeight() - std::round(0.05f * s.getHeight());
         const float pos = s.getY() + 0.5f * trackHeight;
-        g.setGradientFill(juce::ColourGradient(juce::Colours::white, 0.0f, s.getY(), juce::Colour(0xff252525), 0.0f,
-                                               s.getY() + trackHeight, false));
-        g.fillRect(s.getX() + 0.3f * s.getWidth(), pos + 5.0f, 0.4f * s.getWidth(), s.getBottom() - pos - 5.0f);
+        g.setGradientFill(juce::ColourGradient(juce::Colours::white, 0.0f, s.getY(), juce::Colour(0xff252525),
+                                               0.0f, s.getY() + trackHeight, false));
+        g.fillRect(s.getX() + 0.3f * s.getWidth(), pos + 5.0f, 0.4f * s.getWidth(),
+                   s.getBottom() - pos - 5.0f);
         g.drawImage(find(images, "SliderThumb.png"), {s.getX(), pos, s.getWidth(), s.getWidth()});
     };
     drawSlider({80.0f, 79.0f, 12.0f, 247.0f});
@@ -160,7 +164,8 @@ void drawMockup(juce::Graphics& g, juce::Point<int> origin, const std::vector<Na
     g.drawText("0.0 dB", juce::Rectangle<int>(1138, 336, 62, 15), juce::Justification::centred, false);
     g.setColour(juce::Colour(0xffd2d2d2));
     g.setFont(fonts.make(fonts.light, 16.0f));
-    g.drawText("1.00 kHz", juce::Rectangle<float>(200.0f, 234.0f, 62.0f, 4.0f), juce::Justification::centred, false);
+    g.drawText("1.00 kHz", juce::Rectangle<float>(200.0f, 234.0f, 62.0f, 4.0f), juce::Justification::centred,
+               false);
 }
 
 struct Cursor
@@ -191,7 +196,8 @@ struct RowItem
     int width, height; // size it is drawn at
 };
 
-void row(juce::Graphics& g, Cursor& cursor, const Fonts& fonts, const std::vector<RowItem>& items, int gap = 24)
+void row(juce::Graphics& g, Cursor& cursor, const Fonts& fonts, const std::vector<RowItem>& items,
+         int gap = 24)
 {
     int x = margin, tallest = 0;
     for (const auto& item : items)
@@ -202,7 +208,8 @@ void row(juce::Graphics& g, Cursor& cursor, const Fonts& fonts, const std::vecto
             x = margin;
             tallest = 0;
         }
-        g.drawImage(item.image, juce::Rectangle<float>((float)x, (float)cursor.y, (float)item.width, (float)item.height));
+        g.drawImage(item.image,
+                    juce::Rectangle<float>((float)x, (float)cursor.y, (float)item.width, (float)item.height));
         caption(g, fonts, item.label, x, cursor.y + item.height + 4, item.width);
         x += juce::jmax(item.width, 60) + gap;
         tallest = juce::jmax(tallest, item.height);
@@ -210,8 +217,8 @@ void row(juce::Graphics& g, Cursor& cursor, const Fonts& fonts, const std::vecto
     cursor.y += tallest + 36;
 }
 
-std::vector<RowItem> framesAt(const juce::Image& strip, const juce::String& name, int shownWidth, int shownHeight,
-                              int count)
+std::vector<RowItem> framesAt(const juce::Image& strip, const juce::String& name, int shownWidth,
+                              int shownHeight, int count)
 {
     std::vector<RowItem> items;
     const int frames = strip.getHeight() / strip.getWidth();
@@ -309,7 +316,8 @@ juce::Image drawContactSheet(const std::vector<NamedImage>& images, const std::v
         tg.setColour(face);
         tg.fillRoundedRectangle(0.0f, 0.0f, 72.0f, 72.0f, 8.0f);
         tg.drawImage(find(images, name), {0.0f, 0.0f, 72.0f, 72.0f});
-        onFaces.push_back({juce::String(name).upToFirstOccurrenceOf(".", false, false) + " on face x2", tile, 72, 72});
+        onFaces.push_back(
+            {juce::String(name).upToFirstOccurrenceOf(".", false, false) + " on face x2", tile, 72, 72});
     }
     row(g, cursor, fonts, onFaces, 40);
 

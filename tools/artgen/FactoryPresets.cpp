@@ -10,8 +10,8 @@ namespace
 {
 constexpr int presetCount = 10;
 
-const char* const presetNames[presetCount] = {"CLASSIC", "EASY LISTENING", "EDM",  "HARD ROCK", "JAZZ",
-                                              "METAL",   "POP",            "R&B",  "ROCK",      "SOUL"};
+const char* const presetNames[presetCount] = {
+    "CLASSIC", "EASY LISTENING", "EDM", "HARD ROCK", "JAZZ", "METAL", "POP", "R&B", "ROCK", "SOUL"};
 
 // The values that differ between presets, one row per parameter, one column per preset.
 struct Row
@@ -22,8 +22,10 @@ struct Row
 
 const Row tunedRows[] = {
     {"eqFrequency_1", {49.23f, 116.06f, 72.21f, 114.45f, 64.58f, 91.55f, 73.98f, 103.80f, 89.03f, 114.45f}},
-    {"eqFrequency_2", {162.23f, 114.45f, 145.09f, 145.09f, 92.83f, 122.72f, 229.95f, 153.42f, 169.16f, 145.09f}},
-    {"eqFrequency_3", {1067.34f, 443.08f, 419.03f, 593.96f, 443.08f, 419.03f, 1000.0f, 468.52f, 569.61f, 593.96f}},
+    {"eqFrequency_2",
+     {162.23f, 114.45f, 145.09f, 145.09f, 92.83f, 122.72f, 229.95f, 153.42f, 169.16f, 145.09f}},
+    {"eqFrequency_3",
+     {1067.34f, 443.08f, 419.03f, 593.96f, 443.08f, 419.03f, 1000.0f, 468.52f, 569.61f, 593.96f}},
     {"eqFrequency_4",
      {1763.94f, 941.36f, 1471.29f, 1353.11f, 1839.36f, 1037.96f, 2000.0f, 941.36f, 1865.21f, 1353.11f}},
     {"eqFrequency_5",
@@ -53,19 +55,19 @@ struct Shared
     float value;
 };
 const Shared sharedValues[] = {
-    {"dryWet", 1.0f},      {"eqBypass1", 0.0f}, {"eqBypass2", 0.0f},   {"eqBypass3", 0.0f},
-    {"eqBypass4", 0.0f},   {"eqBypass5", 0.0f}, {"eqBypass6", 0.0f},   {"eqType_1", 1.0f},
-    {"eqType_2", 2.0f},    {"eqType_3", 2.0f},  {"eqType_4", 3.0f},    {"inGain", 1.0f},
-    {"outGain", 1.0f},     {"prePostMode", 1.0f}, {"processStereoMode", 1.0f},
+    {"dryWet", 1.0f},    {"eqBypass1", 0.0f},   {"eqBypass2", 0.0f},         {"eqBypass3", 0.0f},
+    {"eqBypass4", 0.0f}, {"eqBypass5", 0.0f},   {"eqBypass6", 0.0f},         {"eqType_1", 1.0f},
+    {"eqType_2", 2.0f},  {"eqType_3", 2.0f},    {"eqType_4", 3.0f},          {"inGain", 1.0f},
+    {"outGain", 1.0f},   {"prePostMode", 1.0f}, {"processStereoMode", 1.0f},
 };
 
 // Saved state lists its parameters in character-code order of their identifiers.
 const char* const parameterOrder[] = {
-    "dryWet",        "eqBypass1",     "eqBypass2",     "eqBypass3",     "eqBypass4",     "eqBypass5",
-    "eqBypass6",     "eqFrequency_1", "eqFrequency_2", "eqFrequency_3", "eqFrequency_4", "eqFrequency_5",
-    "eqFrequency_6", "eqGain_1",      "eqGain_2",      "eqGain_3",      "eqGain_4",      "eqGain_5",
-    "eqGain_6",      "eqQuality_1",   "eqQuality_2",   "eqQuality_3",   "eqQuality_4",   "eqQuality_5",
-    "eqQuality_6",   "eqType_1",      "eqType_2",      "eqType_3",      "eqType_4",      "eqType_5",
+    "dryWet",        "eqBypass1",     "eqBypass2",     "eqBypass3",     "eqBypass4",        "eqBypass5",
+    "eqBypass6",     "eqFrequency_1", "eqFrequency_2", "eqFrequency_3", "eqFrequency_4",    "eqFrequency_5",
+    "eqFrequency_6", "eqGain_1",      "eqGain_2",      "eqGain_3",      "eqGain_4",         "eqGain_5",
+    "eqGain_6",      "eqQuality_1",   "eqQuality_2",   "eqQuality_3",   "eqQuality_4",      "eqQuality_5",
+    "eqQuality_6",   "eqType_1",      "eqType_2",      "eqType_3",      "eqType_4",         "eqType_5",
     "eqType_6",      "inGain",        "outGain",       "prePostMode",   "processStereoMode"};
 
 float valueFor(const juce::String& id, int preset)

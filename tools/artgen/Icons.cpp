@@ -10,7 +10,7 @@ namespace
 struct IconSpec
 {
     const char* fileName;
-    const char* width;   // document width in user units; the square sits centred in it
+    const char* width; // document width in user units; the square sits centred in it
     float strokeWidth;
     // The response curve inside a 31 x 31 square, with 0 dB at y = 15.5.
     const char* curve;
@@ -33,8 +33,8 @@ juce::String makeIcon(const IconSpec& spec)
 
     juce::String svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << spec.width << "\" height=\"31\" viewBox=\"0 0 "
-        << spec.width << " 31\">\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << spec.width
+        << "\" height=\"31\" viewBox=\"0 0 " << spec.width << " 31\">\n"
         << "  <defs>\n"
         << "    <filter id=\"glow\" x=\"-50%\" y=\"-50%\" width=\"200%\" height=\"200%\" "
            "color-interpolation-filters=\"sRGB\">\n"

@@ -1,0 +1,107 @@
+// Turns collected blocks into frames of smoothed decibel levels for the analyzer view.
+// Message thread only.
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "dsp/Fifo.h"
+
+// Analysis sizes; the value is the base-2 logarithm of the FFT length.
+enum FFTOrder
+{
+    order2048 = 11,
+    order4096 = 12,
+    order8192 = 13
+};
+
+// Message-thread side of the analyzer: windows one block, takes its magnitude spectrum, converts
+// it to dB above a floor and limits how far each bin may move per frame, so the display rises
+// quickly and falls slowly. Frames wait in frameFifo until the path producer turns them into paths.
+template <typename BlockType> struct FFTDataGenerator
+{
+    static_assert(std::is_same_v<BlockType, std::vector<float>>, "frames are vectors of float");
+
+    static constexpr float initialLevelDb = -48.0f;
+    static constexpr float maxRisePerFrameDb = 3.5f;
+    static constexpr float maxFallPerFrameDb = 0.15f;
+
+    void changeOrder(FFTOrder newOrder)
+    {
+        currentOrder = newOrder;
+        const auto fftLength = getFftLength();
+
+        fft = std::make_unique<juce::dsp::FFT>(static_cast<int>(currentOrder));
+        windowing = std::make_unique<juce::dsp::WindowingFunction<float>>(
+            static_cast<size_t>(fftLength), juce::dsp::WindowingFunction<float>::blackmanHarris, true, 0.0f);
+
+        workBuffer.clear();
+        workBuffer.resize(static_cast<size_t>(fftLength) * 2, 0.0f);
+        frameFifo.prepare(workBuffer.size());
+
+        smoothedLevels.assign(workBuffer.size(), initialLevelDb);
+    }
+
+    // Makes one frame from the first FFT-length samples of channel 0 and queues it. A shorter
+    // block is zero-padded. If the queue is full the frame is dropped, but the smoothed levels
+    // still advance, so the display does not stall behind a slow reader.
+    void produceFFTDataForRendering(const juce::AudioBuffer<float>& samples, float floorDb)
+    {
+        if (fft == nullptr)
+            return;
+
+        const auto fftLength = getFftLength();
+        std::fill(workBuffer.begin(), workBuffer.end(), 0.0f);
+
+        if (samples.getNumChannels() > 0)
+        {
+            const auto numToCopy = std::min(fftLength, samples.getNumSamples());
+            std::copy_n(samples.getReadPointer(0), numToCopy, workBuffer.begin());
+        }
+
+        windowing->multiplyWithWindowingTable(workBuffer.data(), static_cast<size_t>(fftLength));
+        fft->performFrequencyOnlyForwardTransform(workBuffer.data());
+
+        const int numBins = fftLength / 2;
+
+        if (fftLength >= 2)
+        {
+            // With a window of mean 1, a full-scale sine on a bin centre has magnitude numBins.
+            const auto binCount = static_cast<float>(numBins);
+
+            for (int k = 0; k < numBins; ++k)
+            {
+                const auto index = static_cast<size_t>(k);
+                const auto magnitude = workBuffer[index] / binCount;
+                const auto level =
+                    magnitude > 0.0f ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
+
+                const auto previous = smoothedLevels[index];
+                const auto limited = previous < level ? std::min(level, previous + maxRisePerFrameDb)
+                                                      : std::max(level, previous - maxFallPerFrameDb);
+
+                workBuffer[index] = limited;
+                smoothedLevels[index] = limited;
+            }
+        }
+
+        frameFifo.push(workBuffer);
+    }
+
+    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
+    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
+    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
+
+private:
+    FFTOrder currentOrder = order2048;
+    BlockType workBuffer;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> windowing;
+    Fifo<BlockType> frameFifo;
+    std::vector<float> smoothedLevels;
+};

@@ -1,0 +1,162 @@
+// One equalizer band: a second-order IIR section of one of six shapes, run once per channel
+// with one shared coefficient object.
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+
+#include "dsp/BandType.h"
+
+// The coefficient object is shared by every channel's filter, so a coefficient change reaches
+// every channel without touching the filters' memories.
+template <typename SampleType> class Filter
+{
+public:
+    struct Parameter
+    {
+        bool bypass = false;
+        int type = static_cast<int>(BandType::Peak1); // a BandType index, as stored in the parameter
+        float frequency = 1000.0f;
+        float gain = 0.0f;
+        float quality = 0.707f;
+
+        bool operator==(const Parameter& o) const
+        {
+            return bypass == o.bypass && type == o.type && frequency == o.frequency && gain == o.gain &&
+                   quality == o.quality;
+        }
+        bool operator!=(const Parameter& o) const { return !(*this == o); }
+    };
+
+    using Coefficients = juce::dsp::IIR::Coefficients<SampleType>;
+
+    Filter() : duplicator(new Coefficients(0, 0, 0, 1, 0, 0))
+    {
+        // Silent until the first update: all six raw coefficients are zero.
+        *duplicator.state = std::array<SampleType, 6>{};
+    }
+
+    // Only while the audio thread is not processing this band.
+    void prepare(const juce::dsp::ProcessSpec& newSpec)
+    {
+        const juce::SpinLock::ScopedLockType sl(lock);
+        spec = newSpec;
+        sampleRate.store(newSpec.sampleRate);
+        numChannelFilters = newSpec.numChannels;
+        duplicator.prepare(newSpec);
+    }
+
+    // Highest design frequency as a share of the sample rate. Every shape has poles on or outside
+    // the unit circle from half the rate up, so a band set higher (20 kHz at 32 kHz or below, as
+    // hosts and interfaces do run) is designed just below it; its parameter keeps its value.
+    static constexpr double maxFrequencyRatio = 0.49;
+
+    // The six raw coefficients b0, b1, b2, a0, a1, a2 for a record at a sample rate.
+    static std::array<SampleType, 6> makeCoefficients(Parameter p, double fs)
+    {
+        using Maker = juce::dsp::IIR::ArrayCoefficients<SampleType>;
+        p.frequency = std::min(p.frequency, static_cast<SampleType>(fs * maxFrequencyRatio));
+        const SampleType gainFactor =
+            p.gain > SampleType(-100) ? std::pow(SampleType(10), p.gain * SampleType(0.05)) : SampleType(0);
+
+        switch (bandTypeFromIndex(p.type))
+        {
+        case BandType::HighPass:
+            return keepPolesInside(Maker::makeHighPass(fs, p.frequency, p.quality));
+        case BandType::LowShelf:
+            return keepPolesInside(Maker::makeLowShelf(fs, p.frequency, p.quality, gainFactor));
+        case BandType::HighShelf:
+            return keepPolesInside(Maker::makeHighShelf(fs, p.frequency, p.quality, gainFactor));
+        case BandType::LowPass:
+            return keepPolesInside(Maker::makeLowPass(fs, p.frequency, p.quality));
+        case BandType::Peak1:
+        case BandType::Peak2:
+            break;
+        }
+        return keepPolesInside(Maker::makePeakFilter(fs, p.frequency, p.quality, gainFactor));
+    }
+
+    // A band far below the sample rate (20 Hz at 176.4 kHz and up) has its poles so close to 1
+    // that rounding its coefficients to single precision can put them on or outside the unit
+    // circle, and the band then grows without bound. Such a set is normalised the way the
+    // coefficient object normalises it and its feedback moved by the single-precision step or two
+    // that brings the poles back inside; every other set is returned untouched, so the filter
+    // holds exactly the values it always did.
+    static std::array<SampleType, 6> keepPolesInside(const std::array<SampleType, 6>& raw)
+    {
+        const SampleType a0 = raw[3];
+        const SampleType a0Inverse = a0 != SampleType(0) ? SampleType(1) / a0 : SampleType(0);
+        SampleType a1 = raw[4] * a0Inverse, a2 = raw[5] * a0Inverse;
+
+        // Both roots of z^2 + a1 z + a2 lie inside the unit circle exactly when |a2| < 1 and
+        // |a1| < 1 + a2 (checked in double, where these sums of single-precision values are exact).
+        constexpr double room = 1.0e-9;
+        const auto inside = [&]
+        { return 1.0 - std::abs((double)a2) >= room && 1.0 + (double)a2 - std::abs((double)a1) >= room; };
+        if (inside())
+            return raw;
+
+        if (1.0 - std::abs((double)a2) < room)
+            a2 = std::copysign(static_cast<SampleType>(1.0 - room), a2);
+        while (1.0 - std::abs((double)a2) < room) // at most a step after the rounding above
+            a2 = std::nextafter(a2, SampleType(0));
+        if (!inside())
+            a1 = std::copysign(static_cast<SampleType>(1.0 + (double)a2 - room), a1);
+        while (!inside())
+            a1 = std::nextafter(a1, SampleType(0));
+
+        return {raw[0] * a0Inverse, raw[1] * a0Inverse, raw[2] * a0Inverse, SampleType(1), a1, a2};
+    }
+
+    void parameter(const Parameter& p)
+    {
+        const auto fs = sampleRate.load();
+        const auto raw = makeCoefficients(p, fs);
+        const juce::SpinLock::ScopedLockType sl(lock);
+        *duplicator.state = raw;
+        currentParameter = p;
+        designRate = fs;
+    }
+
+    void process(const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+    {
+        const juce::SpinLock::ScopedLockType sl(lock);
+
+        // Channels beyond the prepared filters pass through untouched.
+        auto block = context.getOutputBlock();
+        const auto channels = std::min(block.getNumChannels(), numChannelFilters);
+        if (channels == 0)
+            return;
+
+        auto sub = block.getSubsetChannelBlock(0, channels);
+        juce::dsp::ProcessContextReplacing<SampleType> subContext(sub);
+        subContext.isBypassed = context.isBypassed;
+        duplicator.process(subContext);
+    }
+
+    void reset() noexcept
+    {
+        const juce::SpinLock::ScopedLockType sl(lock);
+        duplicator.reset();
+    }
+
+    double getSampleRate() const { return sampleRate.load(); }
+    // The rate the current coefficients were computed for. A reader holding the equalizer's
+    // in-use flag sees it change only together with the coefficients.
+    double getDesignRate() const noexcept { return designRate; }
+
+    juce::SpinLock lock;
+    juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<SampleType>, Coefficients> duplicator;
+    juce::dsp::ProcessSpec spec{44100.0, 0, 0};
+    Parameter currentParameter;
+
+private:
+    // The rate the coefficients are computed for; read by updaters on any thread.
+    std::atomic<double> sampleRate{44100.0};
+    size_t numChannelFilters = 0;
+    double designRate = 44100.0;
+};

@@ -1,0 +1,144 @@
+// The equalizer's editor.
+#include "gui/PluginEditor.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+#include "gui/Images.h"
+
+//==============================================================================
+namespace
+{
+juce::Image backgroundArtwork()
+{
+    return resourceImage(BinaryData::TandrelEQBackground_png, BinaryData::TandrelEQBackground_pngSize);
+}
+} // namespace
+
+PluginEditor::PluginEditor(PluginProcessor& p)
+    : TandrelBaseGUI(p, backgroundArtwork()), pluginProcessor(p),
+      responseCurve(p.getState(), p.equalizer, p.selectedBand)
+{
+    selectedBand.referTo(pluginProcessor.selectedBand);
+    tooltipWindow->setMillisecondsBeforeTipAppears(750);
+
+    auto& tree = pluginProcessor.getState();
+
+    // The analyzer installs its own default text face, replacing the light one the base set.
+    mainPanel.analyzer = std::make_unique<SpectrumAnalyzer>(&p.leftChannelFifo, &p.rightChannelFifo,
+                                                            p.currentSampleRate, true);
+    mainPanel.addAndMakeVisible(*mainPanel.analyzer);
+
+    stereoModeButton =
+        std::make_unique<ImageToggleButton>(tree, ParamIDs::processStereoMode, ImageToggleButton::Large);
+    prePostButton =
+        std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
+    addAndMakeVisible(*stereoModeButton);
+    addAndMakeVisible(*prePostButton);
+
+    // Above the switches, below the knobs.
+    addAndMakeVisible(responseCurve);
+
+    frequencyKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandFrequency[0], RotaryKnob::Big);
+    qualityKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandQuality[0], RotaryKnob::Medium);
+    gainKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandGain[0], RotaryKnob::Medium);
+    dryWetKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::dryWet, RotaryKnob::Analog);
+    for (auto* knob : {frequencyKnob.get(), qualityKnob.get(), gainKnob.get(), dryWetKnob.get()})
+        addAndMakeVisible(knob);
+
+    setSize(1250, 375);
+
+    // Follow the band chosen before this editor opened: every listener of the shared value
+    // (this editor and the band strips) updates at once.
+    selectedBand.addListener(this);
+    selectedBand.getValueSource().sendChangeMessage(true);
+}
+
+PluginEditor::~PluginEditor()
+{
+    stopTimer();
+    selectedBand.removeListener(this);
+    setLookAndFeel(nullptr);
+}
+
+void PluginEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+juce::Rectangle<int> PluginEditor::getFrequencyReadoutArea() const
+{
+    return relativeBounds(getWidth(), getHeight(), 0.16f, 0.625f, 0.05f, 0.01f);
+}
+
+juce::Rectangle<int> PluginEditor::getFrequencyRefreshArea() const
+{
+    return relativeBounds(getWidth(), getHeight(), 0.15f, 0.6f, 0.06f, 0.06f);
+}
+
+void PluginEditor::paintOverChildren(juce::Graphics& g)
+{
+    const auto readout = [&g](juce::Slider& slider, juce::Rectangle<int> area)
+    { g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false); };
+
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font());
+    readout(*mainPanel.inputGainSlider, inputReadoutArea);
+    readout(*mainPanel.outputGainSlider, outputReadoutArea);
+
+    g.setColour(juce::Colour(0xffd2d2d2));
+    g.setFont(juce::Font(16.0f));
+    readout(*frequencyKnob, getFrequencyReadoutArea());
+}
+
+void PluginEditor::resized()
+{
+    layOutPanelsAndOverlays();
+
+    const int w = getWidth(), h = getHeight();
+    analyzerArea = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
+    mainPanel.analyzer->setBounds(analyzerArea);
+
+    inputReadoutArea = relativeBounds(w, h, 0.043f, 0.895f, 0.05f, 0.04f);
+    outputReadoutArea = relativeBounds(w, h, 0.91f, 0.895f, 0.05f, 0.04f);
+
+    // The curve takes the analyzer's x and width (mainPanel starts at x = 0) and reaches further
+    // down than the analyzer, for the band strips.
+    responseCurveArea = {analyzerArea.getX(), roundHalfEven(0.21f * (float)h), analyzerArea.getWidth(),
+                         juce::jmax(0, roundHalfEven(0.68f * (float)h))};
+    responseCurve.setBounds(responseCurveArea);
+
+    frequencyKnob->setBounds(relativeBounds(w, h, 0.144f, 0.33f, 0.0795f, 0.265f));
+    qualityKnob->setBounds(relativeBounds(w, h, 0.126f, 0.725f, 0.041f, 0.135f));
+    gainKnob->setBounds(relativeBounds(w, h, 0.209f, 0.73f, 0.041f, 0.135f));
+    stereoModeButton->setBounds(relativeBounds(w, h, 0.815f, 0.21f, 0.065f, 0.195f));
+    prePostButton->setBounds(relativeBounds(w, h, 0.815f, 0.475f, 0.065f, 0.195f));
+    dryWetKnob->setBounds(relativeBounds(w, h, 0.818f, 0.73f, 0.059f, 0.18f));
+}
+
+void PluginEditor::timerCallback()
+{
+    mainPanel.inputMeter->repaint();
+    mainPanel.outputMeter->repaint();
+
+    for (auto area : {inputReadoutArea, outputReadoutArea, getFrequencyRefreshArea()})
+    {
+        area = area.getIntersection(getLocalBounds());
+        if (!area.isEmpty())
+            repaint(area);
+    }
+}
+
+void PluginEditor::handleAsyncUpdate() {}
+
+void PluginEditor::valueChanged(juce::Value&)
+{
+    const int band = (int)selectedBand.getValue();
+    if (band < 0 || band >= ParamIDs::numBands)
+        return;
+
+    frequencyKnob->replaceAttachment(ParamIDs::bandFrequency[(size_t)band]);
+    qualityKnob->replaceAttachment(ParamIDs::bandQuality[(size_t)band]);
+    gainKnob->replaceAttachment(ParamIDs::bandGain[(size_t)band]);
+}

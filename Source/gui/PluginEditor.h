@@ -1,0 +1,52 @@
+// The equalizer's editor: the base editor plus the response curve, the three knobs of the
+// selected band, the dry/wet knob and the stereo and analyzer-tap switches.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "PluginProcessor.h"
+#include "gui/Buttons.h"
+#include "gui/Knobs.h"
+#include "gui/ResponseCurveComponent.h"
+#include "gui/TandrelBaseGUI.h"
+
+// The equalizer's editor: the base editor plus the response curve, the three knobs of the
+// selected band, the dry/wet knob and the stereo and analyzer-tap switches.
+class PluginEditor final : public TandrelBaseGUI, public juce::Value::Listener
+{
+public:
+    explicit PluginEditor(PluginProcessor& processor);
+    ~PluginEditor() override;
+
+    void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void valueChanged(juce::Value&) override;
+
+    // Where the frequency readout is written and the area the timer refreshes around it.
+    juce::Rectangle<int> getFrequencyReadoutArea() const;
+    juce::Rectangle<int> getFrequencyRefreshArea() const;
+
+    // Where the analyzer (in mainPanel) and the response curve (in the editor) belong; resized()
+    // keeps them current for whoever places those components.
+    juce::Rectangle<int> analyzerArea, responseCurveArea;
+
+    PluginProcessor& pluginProcessor;
+    std::unique_ptr<ImageToggleButton> stereoModeButton;
+    std::unique_ptr<ImageToggleButton> prePostButton;
+    ResponseCurveComponent responseCurve;
+    std::unique_ptr<RotaryKnob> frequencyKnob;
+    std::unique_ptr<RotaryKnob> qualityKnob;
+    std::unique_ptr<RotaryKnob> gainKnob;
+    std::unique_ptr<RotaryKnob> dryWetKnob;
+    juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
+    juce::Value selectedBand;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
+};

@@ -1,0 +1,249 @@
+// The response curve, its handles and gestures.
+#include "gui/ResponseCurveComponent.h"
+
+#include <cmath>
+
+#include "gui/FrequencyAxis.h"
+#include "state/PluginParameter.h"
+
+namespace
+{
+
+// Sets a parameter from a gesture of the curve as one complete host edit, so hosts recording
+// automation in touch mode see where it starts and ends.
+void setAsOneEdit(juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(normalisedValue);
+    parameter.endChangeGesture();
+}
+} // namespace
+
+//==============================================================================
+ResponseCurveComponent::ResponseCurveComponent(juce::AudioProcessorValueTreeState& state,
+                                               Equalizer<float>& eq, juce::Value selectedBand)
+    : valueTreeState(state), equalizer(eq)
+{
+    for (int i = 0; i < numBands; ++i)
+    {
+        bands[(size_t)i] = std::make_unique<FilterComponent>(state, i, selectedBand);
+        addAndMakeVisible(*bands[(size_t)i]);
+    }
+}
+
+ResponseCurveComponent::~ResponseCurveComponent()
+{
+    endDragGesture();
+
+    // Band 6 first, as they were built the other way round.
+    for (int i = numBands - 1; i >= 0; --i)
+        bands[(size_t)i].reset();
+}
+
+float ResponseCurveComponent::xForFrequency(float frequency) const
+{
+    return (float)curveLeft + FrequencyAxis::proportionOf(frequency) * (float)curveWidth;
+}
+
+double ResponseCurveComponent::yForDecibels(double decibels) const
+{
+    return curveBottom + (decibels + 24.0) * (curveTop - curveBottom) / 48.0;
+}
+
+void ResponseCurveComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    curveLeft = juce::jmin(w, 43);
+    curveWidth = juce::jmax(0, w - curveLeft - 32);
+    handleMinX = (float)curveLeft;
+    handleMaxX = (float)(curveLeft + curveWidth - 10);
+    responseDb.resize((size_t)curveWidth);
+    curveBottom = (h >= 62 ? (double)(h - 62) : 0.0) - 15.0;
+    curveTop = 12.0;
+
+    static constexpr std::array<int, numBands> stripX{0, 96, 192, 289, 385, 481};
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i]->setBounds(stripX[i], 213, 89, 41);
+}
+
+void ResponseCurveComponent::paint(juce::Graphics& g)
+{
+    // Never wait for a band update in progress: skip this paint, the next one will try again.
+    // Whatever update arrives while the flag is held here is applied when it is released.
+    if (!equalizer.tryAcquireForReading())
+    {
+        ++skippedPaints;
+        return;
+    }
+
+    std::array<float, numBands> frequencies{}, gains{};
+    // The coefficients are evaluated at the rate they were computed for, which changes only
+    // together with them: before the first preparation that is the bands' default rate, and a
+    // new host rate counts from the update that recomputes the coefficients for it.
+    const auto rate = equalizer.getBand(0).getDesignRate();
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& parameter = equalizer.getBand(b).currentParameter;
+        frequencies[(size_t)b] = parameter.frequency;
+        gains[(size_t)b] = parameter.gain;
+    }
+
+    const auto generation = (juce::int64)equalizer.getCoefficientGeneration();
+    const bool unchanged = generation == evaluatedGeneration && curveWidth == evaluatedWidth &&
+                           (int)responseDb.size() >= curveWidth;
+    evaluatedGeneration = generation;
+    evaluatedWidth = curveWidth;
+
+    const auto nyquist = rate * 0.5;
+    for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)
+    {
+        double magnitude = rate > 0.0 ? 1.0 : 0.0;
+        if (rate > 0.0)
+        {
+            // Above the Nyquist frequency (sample rates below 40 kHz) a digital band has no
+            // response of its own; the curve keeps the value it has there.
+            const auto frequency =
+                std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
+
+            for (int b = 0; b < numBands; ++b)
+                magnitude *= equalizer.getBand(b).duplicator.state->getMagnitudeForFrequency(frequency, rate);
+        }
+
+        responseDb[(size_t)i] = magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0;
+    }
+
+    equalizer.releaseAfterReading();
+
+    juce::Path curve;
+    if (curveWidth > 0)
+    {
+        curve.preallocateSpace(3 * curveWidth + 3);
+        curve.startNewSubPath((float)curveLeft, (float)yForDecibels(responseDb[0]));
+        for (int i = 1; i < curveWidth; ++i)
+            curve.lineTo((float)(curveLeft + i), (float)yForDecibels(responseDb[(size_t)i]));
+    }
+
+    juce::Graphics::ScopedSaveState saved(g);
+
+    auto curveArea = getLocalBounds();
+    curveArea.removeFromLeft(43);
+    curveArea.removeFromRight(32);
+    curveArea.removeFromBottom(62);
+    g.reduceClipRegion(curveArea.reduced(4));
+
+    g.setColour(juce::Colours::whitesmoke);
+    g.strokePath(curve,
+                 juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto left = xForFrequency(frequencies[(size_t)b]) - (float)handleOffset;
+        if (!std::isfinite(left))
+            left = handleMinX;
+        left = juce::jmax(handleMinX, juce::jmin(handleMaxX, left));
+        const auto top = yForDecibels((double)gains[(size_t)b]) - handleOffset;
+
+        auto& bounds = handleBounds[(size_t)b];
+        bounds = {(int)left, (int)top, handleSize, handleSize};
+
+        g.setColour(bands[(size_t)b]->getBandColour());
+        g.fillEllipse(bounds.toFloat());
+    }
+}
+
+void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
+{
+    // Strips pass their presses on with their own coordinates; hit-test in ours.
+    const auto e = event.getEventRelativeTo(this);
+    const juce::Point<int> position(e.x, e.y);
+
+    endDragGesture();
+    heldBand = -1;
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (handleBounds[(size_t)b].contains(position))
+        {
+            heldBand = b;
+            break;
+        }
+    }
+
+    if (heldBand < 0)
+    {
+        dragFrequency = dragGain = dragQuality = nullptr;
+        return;
+    }
+
+    const auto band = (size_t)heldBand;
+    dragFrequency = valueTreeState.getParameter(ParamIDs::bandFrequency[band]);
+    dragGain = valueTreeState.getParameter(ParamIDs::bandGain[band]);
+    dragQuality = valueTreeState.getParameter(ParamIDs::bandQuality[band]);
+    qualityAtPress = dragQuality->getValue();
+    gainAtPress = dragGain->getValue();
+}
+
+void ResponseCurveComponent::mouseDrag(const juce::MouseEvent& event)
+{
+    if (!event.mods.isLeftButtonDown() || dragFrequency == nullptr || dragGain == nullptr)
+        return;
+
+    const auto e = event.getEventRelativeTo(this);
+
+    if (!dragInProgress)
+    {
+        dragFrequency->beginChangeGesture();
+        dragGain->beginChangeGesture();
+        dragInProgress = true;
+    }
+
+    if (curveWidth > 0)
+    {
+        const auto frequency = FrequencyAxis::frequencyAt((float)(e.x - curveLeft) / (float)curveWidth);
+        dragFrequency->setValueNotifyingHost(dragFrequency->convertTo0to1(frequency));
+    }
+
+    if (getHeight() > 0)
+    {
+        const auto travel = (float)(e.y - juce::roundToInt(e.mouseDownPosition.y)) / (float)getHeight();
+        dragGain->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, gainAtPress - travel));
+    }
+}
+
+void ResponseCurveComponent::mouseUp(const juce::MouseEvent& e)
+{
+    endDragGesture();
+
+    if (e.getNumberOfClicks() != 2)
+        return;
+
+    if (dragGain != nullptr)
+        setAsOneEdit(*dragGain, 0.5f); // 0 dB, the middle of the symmetric gain range
+
+    dragFrequency = dragGain = dragQuality = nullptr;
+    heldBand = -1;
+    repaint();
+}
+
+void ResponseCurveComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (dragQuality == nullptr)
+        return;
+
+    qualityAtPress = juce::jlimit(0.0f, 1.0f, qualityAtPress + wheel.deltaY);
+    setAsOneEdit(*dragQuality, qualityAtPress);
+}
+
+void ResponseCurveComponent::endDragGesture()
+{
+    if (!dragInProgress)
+        return;
+
+    if (dragFrequency != nullptr)
+        dragFrequency->endChangeGesture();
+    if (dragGain != nullptr)
+        dragGain->endChangeGesture();
+    dragInProgress = false;
+}

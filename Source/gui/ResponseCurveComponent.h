@@ -1,0 +1,77 @@
+// The response curve with its six band handles, and the six band strips along its lower edge.
+// The curve draws what the band filters really hold (read under the equalizer's in-use flag)
+// and writes only through the parameters, so every change reaches the host and the processor
+// the same way as automation does.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "dsp/Equalizer.h"
+#include "gui/FilterComponent.h"
+
+//==============================================================================
+class ResponseCurveComponent final : public juce::Component
+{
+public:
+    ResponseCurveComponent(juce::AudioProcessorValueTreeState& state, Equalizer<float>& equalizer,
+                           juce::Value selectedBand);
+    ~ResponseCurveComponent() override;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // The mapping shared by the curve, the handles and dragging.
+    float xForFrequency(float frequency) const;
+    double yForDecibels(double decibels) const;
+
+    juce::Rectangle<int> getHandleBounds(int band) const { return handleBounds[(size_t)band]; }
+    float getHandleMinX() const { return handleMinX; }
+    float getHandleMaxX() const { return handleMaxX; }
+    FilterComponent& getBand(int band) { return *bands[(size_t)band]; }
+    // Index of the band the last press holds, or -1.
+    int getHeldBand() const { return heldBand; }
+    // Paints that found the equalizer's in-use flag taken and drew nothing.
+    int getNumSkippedPaints() const { return skippedPaints; }
+
+    static constexpr int numBands = Equalizer<float>::numBands;
+
+private:
+    void endDragGesture();
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    Equalizer<float>& equalizer;
+    std::vector<double> responseDb;
+    // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,
+    // but only needs evaluating again when the equalizer applied an update or the width changed.
+    juce::int64 evaluatedGeneration = -1;
+    int evaluatedWidth = -1;
+    double curveBottom = 0.0;
+    double curveTop = 12.0;
+    int curveWidth = 0;
+    int curveLeft = 0;
+    std::array<std::unique_ptr<FilterComponent>, numBands> bands;
+    std::array<juce::Rectangle<int>, numBands> handleBounds;
+    int handleSize = 10;
+    int handleOffset = 4;
+    float handleMinX = 0.0f, handleMaxX = 0.0f;
+    juce::RangedAudioParameter* dragFrequency = nullptr;
+    juce::RangedAudioParameter* dragGain = nullptr;
+    juce::RangedAudioParameter* dragQuality = nullptr;
+    float qualityAtPress = 0.0f;
+    float gainAtPress = 0.0f;
+    int heldBand = -1;
+    bool dragInProgress = false; // a host change gesture is open on the held frequency and gain
+    int skippedPaints = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ResponseCurveComponent)
+};

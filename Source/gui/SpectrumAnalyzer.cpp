@@ -1,0 +1,244 @@
+// The analyzer view: drains the processor's collectors on a 60 Hz timer, one frame per block,
+// and strokes the newest line of each channel over a grid prepared at physical resolution.
+#include "gui/SpectrumAnalyzer.h"
+
+#include "gui/CustomLookAndFeel.h"
+
+#include <cstring>
+
+namespace
+{
+// Logical to physical pixels and back: scale, then the smallest integer rectangle that holds
+// the result, so an odd scale never loses a row or a column.
+juce::Rectangle<int> toPhysical(juce::Rectangle<int> logical, float scale)
+{
+    return (logical.toFloat() * scale).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> toLogical(juce::Rectangle<int> physical, float scale)
+{
+    return (physical.toFloat() / scale).getSmallestIntegerContainer();
+}
+} // namespace
+
+//==============================================================================
+PathProducer::PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead)
+    : collector(collectorToRead)
+{
+    generator.changeOrder(order2048);
+    analysisBuffer.setSize(1, generator.getFftLength());
+    analysisBuffer.clear();
+    pulledFrame.resize(static_cast<size_t>(generator.getFftLength()) * 2, 0.0f);
+}
+
+void PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
+{
+    const int windowLength = analysisBuffer.getNumSamples();
+
+    while (collector.getNumReadyBlocks() > 0)
+    {
+        if (!collector.pullBlock(pulledBlock))
+            break;
+
+        const int blockLength = pulledBlock.getNumChannels() > 0 ? pulledBlock.getNumSamples() : 0;
+        if (blockLength <= 0)
+            continue;
+
+        // A block longer than the window (a host block size above 2048) contributes only its
+        // most recent 2048 samples; anything older would be pushed straight out again.
+        const int taken = std::min(blockLength, windowLength);
+        const float* source = pulledBlock.getReadPointer(0) + (blockLength - taken);
+        float* window = analysisBuffer.getWritePointer(0);
+
+        std::memmove(window, window + taken, sizeof(float) * static_cast<size_t>(windowLength - taken));
+        std::memcpy(window + (windowLength - taken), source, sizeof(float) * static_cast<size_t>(taken));
+
+        generator.produceFFTDataForRendering(analysisBuffer, floorDb);
+    }
+
+    const auto fftLength = generator.getFftLength();
+    const auto binWidthHz = static_cast<float>(sampleRate / fftLength);
+
+    while (generator.getNumReadyFrames() > 0)
+    {
+        if (!generator.pullFrame(pulledFrame))
+            break;
+        // Without a sample rate the frequency axis is undefined; such frames are dropped.
+        if (binWidthHz > 0.0f)
+            pathGenerator.generatePath(pulledFrame, fftBounds, fftLength, binWidthHz, floorDb);
+    }
+
+    while (pathGenerator.getNumReadyPaths() > 0)
+        if (!pathGenerator.pullPath(latestPath))
+            break;
+}
+
+//==============================================================================
+const juce::Colour SpectrumAnalyzer::leftChannelColour = juce::Colour::fromString("FF6F737B");
+const juce::Colour SpectrumAnalyzer::rightChannelColour = juce::Colour::fromString("FFE79E79");
+
+SpectrumAnalyzer::SpectrumAnalyzer(StereoSumFifo<juce::AudioBuffer<float>>* left,
+                                   StereoSumFifo<juce::AudioBuffer<float>>* right, std::atomic<double>& rate,
+                                   bool shouldDrawGrid)
+    : sampleRate(rate), drawGrid(shouldDrawGrid), leftProducer(*left), rightProducer(*right)
+{
+    // Not yet a child, so this is the application-wide look-and-feel: the grid labels and every
+    // other text drawn with the default sans-serif face use the embedded UI font from now on.
+    CustomLookAndFeel::installDefaultTypeface(getLookAndFeel());
+
+    startTimerHz(60);
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    stopTimer();
+}
+
+float SpectrumAnalyzer::getDisplayScale() const
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getLocalBounds()))
+        return static_cast<float>(display->scale);
+    return 1.0f;
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::getRenderArea() const
+{
+    auto area = getLocalBounds();
+    area.removeFromLeft(45);
+    area.removeFromRight(32);
+    area.removeFromTop(12);
+    area.removeFromBottom(2);
+    return toPhysical(area, getDisplayScale());
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::getAnalysisArea() const
+{
+    const auto scale = getDisplayScale();
+    auto area = toLogical(getRenderArea(), scale);
+    area.removeFromTop(4);
+    area.removeFromBottom(4);
+    return toPhysical(area, scale);
+}
+
+const std::array<float, 18>& SpectrumAnalyzer::gridFrequencies()
+{
+    // No lines at 30 and 40 Hz: the lowest octave would look crowded.
+    static const std::array<float, 18> frequencies{20,  50,  60,   70,   80,   90,   100,  200,   300,
+                                                   400, 500, 1000, 2000, 3000, 4000, 5000, 10000, 20000};
+    return frequencies;
+}
+
+const std::array<int, 8>& SpectrumAnalyzer::labelledGridLines()
+{
+    static const std::array<int, 8> lines{0, 1, 6, 10, 11, 15, 16, 17};
+    return lines;
+}
+
+juce::String SpectrumAnalyzer::labelText(float frequency)
+{
+    juce::String text;
+    if (frequency < 1000.0f)
+        text << static_cast<int>(frequency);
+    else
+        text << static_cast<int>(frequency / 1000.0f) << "k";
+    return text + "Hz";
+}
+
+void SpectrumAnalyzer::resized()
+{
+    const auto scale = getDisplayScale();
+    const auto physicalBounds = toPhysical(getLocalBounds(), scale);
+    const auto area = getAnalysisArea();
+
+    gridImage = juce::Image(juce::Image::RGB, juce::jmax(1, physicalBounds.getWidth()),
+                            juce::jmax(1, physicalBounds.getHeight()), true);
+    juce::Graphics g(gridImage);
+
+    const auto areaX = static_cast<float>(area.getX());
+    const auto areaWidth = static_cast<float>(area.getWidth());
+
+    std::array<float, 18> xs{};
+    for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = areaX + FrequencyAxis::proportionOf(gridFrequencies()[i]) * areaWidth;
+
+    g.setColour(juce::Colours::dimgrey.withAlpha(0.4f));
+
+    // The top of the vertical lines scales with the display, their bottom does not.
+    const auto lineTop = static_cast<float>(area.getY()) - 8.0f * scale;
+    const auto lineBottom = static_cast<float>(area.getBottom() - 8);
+    for (const auto x : xs)
+        g.drawVerticalLine(static_cast<int>(x), lineTop, lineBottom);
+
+    const auto levelSpan = static_cast<float>(area.getHeight() - 8);
+    for (const int k : {-2, 10, 22, 34, 46})
+    {
+        const auto y = static_cast<float>(area.getY()) + static_cast<float>(k) * levelSpan / 48.0f;
+        g.drawHorizontalLine(static_cast<int>(y), areaX, static_cast<float>(area.getRight()));
+    }
+
+    g.setColour(juce::Colour(255, 255, 255));
+    const juce::Font font(11.0f * scale);
+    g.setFont(font);
+
+    const auto labelTop = static_cast<int>(static_cast<float>(getHeight() - 10) * scale);
+    const auto labelHeight = static_cast<int>(11.0f * scale);
+    for (const auto line : labelledGridLines())
+    {
+        const auto index = static_cast<size_t>(line);
+        const auto text = labelText(gridFrequencies()[index]);
+        const auto textWidth = font.getStringWidth(text);
+        g.drawFittedText(text, static_cast<int>(xs[index]) - textWidth / 2, labelTop, textWidth, labelHeight,
+                         juce::Justification::centred, 1);
+    }
+}
+
+void SpectrumAnalyzer::timerCallback()
+{
+    if (!isVisible())
+        return;
+
+    const auto bounds = getAnalysisArea().toFloat();
+    const auto rate = sampleRate.load();
+    leftProducer.process(bounds, rate);
+    rightProducer.process(bounds, rate);
+
+    // Also redraws the response curve lying on top of the whole analyzer.
+    repaint();
+}
+
+void SpectrumAnalyzer::paint(juce::Graphics& g)
+{
+    if (drawGrid && gridImage.isValid())
+        g.drawImage(gridImage, getLocalBounds().toFloat());
+
+    const auto scale = getDisplayScale();
+    const auto area = getAnalysisArea();
+    const auto logicalArea = toLogical(area, scale);
+    const auto ax = static_cast<float>(std::floor(static_cast<float>(area.getX()) / scale));
+    const auto ay = static_cast<float>(std::floor(static_cast<float>(area.getY()) / scale));
+
+    // The generator maps the floor to the area's height rather than its bottom; moving the line
+    // by the area's top less 7 puts 0 dB at 2 * ay - 7 and the floor at ay + height - 7.
+    const auto placement = juce::AffineTransform::scale(1.0f / scale).translated(ax, ay - 7.0f);
+
+    auto prepare = [&](const PathProducer& producer)
+    {
+        auto path = producer.getPath().createPathWithRoundedCorners(10.0f);
+        path.applyTransform(placement);
+        return path;
+    };
+
+    const auto leftPath = prepare(leftProducer);
+    const auto rightPath = prepare(rightProducer);
+
+    juce::Graphics::ScopedSaveState saved(g);
+    const int inset = static_cast<int>(4.0f / scale);
+    g.reduceClipRegion(static_cast<int>(ax) + inset, static_cast<int>(ay),
+                       juce::jmax(0, logicalArea.getWidth() - 2 * inset),
+                       juce::jmax(0, logicalArea.getHeight()));
+
+    g.setColour(leftChannelColour);
+    g.strokePath(leftPath, juce::PathStrokeType(1.0f));
+    g.setColour(rightChannelColour);
+    g.strokePath(rightPath, juce::PathStrokeType(1.0f));
+}

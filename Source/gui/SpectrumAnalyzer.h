@@ -1,0 +1,136 @@
+// The analyzer view: turns the frames of both analyzed channels into two lines over a grid of
+// frequency and level lines.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "dsp/FFTDataGenerator.h"
+#include "dsp/Fifo.h"
+#include "gui/FrequencyAxis.h"
+
+//==============================================================================
+// Turns frames into drawable lines: every second bin below the FFT's half length becomes one
+// point, frequency on a log axis (20 Hz at 0, 20 kHz at the width), level on a linear dB axis.
+template <typename PathType> struct AnalyzerPathGenerator
+{
+    void generatePath(const std::vector<float>& frame, juce::Rectangle<float> bounds, int fftLength,
+                      float binWidthHz, float floorDb)
+    {
+        const auto top = bounds.getY();
+        // The height is used as the bottom coordinate (not y + height); the view's vertical
+        // offset puts the line back where it belongs.
+        const auto bottom = bounds.getHeight();
+        const auto width = bounds.getWidth();
+
+        auto map = [&](float level) { return juce::jmap(level, floorDb, 0.0f, bottom, top); };
+
+        PathType path;
+        path.preallocateSpace(3 * static_cast<int>(width));
+
+        if (frame.empty())
+            return;
+
+        path.startNewSubPath(0.0f, map(frame[0]));
+
+        const auto numBins = static_cast<int>(std::min(frame.size(), static_cast<size_t>(fftLength / 2)));
+
+        if (fftLength >= 4)
+        {
+            for (int bin = 1; bin < numBins; bin += 2)
+            {
+                const auto y = map(frame[static_cast<size_t>(bin)]);
+                if (std::isfinite(y))
+                {
+                    const auto frequency = static_cast<float>(bin) * binWidthHz;
+                    const auto x = std::floor(FrequencyAxis::proportionOf(frequency) * width);
+                    path.lineTo(x, y);
+                }
+            }
+        }
+
+        pathFifo.push(path);
+    }
+
+    int getNumReadyPaths() const { return pathFifo.getNumAvailableForReading(); }
+    bool pullPath(PathType& path) { return pathFifo.pull(path); }
+
+private:
+    Fifo<PathType> pathFifo;
+};
+
+//==============================================================================
+// One analyzed channel: slides each collected block into a 2048-sample window, makes one frame
+// per block and keeps only the newest path. Message thread only.
+class PathProducer
+{
+public:
+    explicit PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead);
+
+    void process(juce::Rectangle<float> fftBounds, double sampleRate);
+    const juce::Path& getPath() const { return latestPath; }
+
+    static constexpr float floorDb = -48.0f;
+
+private:
+    StereoSumFifo<juce::AudioBuffer<float>>& collector;
+    juce::AudioBuffer<float> analysisBuffer;
+    FFTDataGenerator<std::vector<float>> generator;
+    AnalyzerPathGenerator<juce::Path> pathGenerator;
+    juce::Path latestPath;
+
+    juce::AudioBuffer<float> pulledBlock; // reused between ticks
+    std::vector<float> pulledFrame;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PathProducer)
+};
+
+//==============================================================================
+// The live spectrum of both analyzed channels over a grid of frequency and level lines. The
+// grid is drawn once per resize into an image at the display's physical resolution; each tick
+// of the 60 Hz timer drains the collectors and repaints, which also redraws the response curve
+// lying on top.
+class SpectrumAnalyzer final : public juce::Component, public juce::Timer
+{
+public:
+    SpectrumAnalyzer(StereoSumFifo<juce::AudioBuffer<float>>* left,
+                     StereoSumFifo<juce::AudioBuffer<float>>* right, std::atomic<double>& sampleRate,
+                     bool drawGrid);
+    ~SpectrumAnalyzer() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Local bounds less the label margins, in physical pixels.
+    juce::Rectangle<int> getRenderArea() const;
+    // Where the spectrum lives, in physical pixels: the render area less 4 logical pixels above
+    // and below.
+    juce::Rectangle<int> getAnalysisArea() const;
+    // The scale the display list reports for this component (1 when there is no display).
+    float getDisplayScale() const;
+
+    const PathProducer& getLeftProducer() const { return leftProducer; }
+    const PathProducer& getRightProducer() const { return rightProducer; }
+
+    // The eighteen grid frequencies and which of them carry a label.
+    static const std::array<float, 18>& gridFrequencies();
+    static const std::array<int, 8>& labelledGridLines();
+    static juce::String labelText(float frequency);
+
+    static const juce::Colour leftChannelColour;
+    static const juce::Colour rightChannelColour;
+
+private:
+    std::atomic<double>& sampleRate;
+    bool drawGrid;
+    juce::Image gridImage;
+    PathProducer leftProducer;
+    PathProducer rightProducer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumAnalyzer)
+};

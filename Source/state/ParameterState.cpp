@@ -1,0 +1,61 @@
+// Checks on trees that are about to replace the parameter state.
+#include "state/ParameterState.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ParameterState
+{
+namespace
+{
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+
+bool isNumberText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789+-.eE"))
+        return false;
+    // Needs at least one digit, and the framework's reader must use every character.
+    if (!trimmed.containsAnyOf("0123456789"))
+        return false;
+    auto* start = trimmed.toRawUTF8();
+    char* end = nullptr;
+    std::strtod(start, &end);
+    return end != nullptr && *end == '\0';
+}
+} // namespace
+
+bool hasOurType(const juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state)
+{
+    return tree.isValid() && tree.hasType(state.state.getType());
+}
+
+bool isUsableValue(const juce::var& value)
+{
+    if (value.isString())
+        return isNumberText(value.toString()) && std::isfinite(value.toString().getDoubleValue());
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+    if (value.isDouble())
+        return std::isfinite(static_cast<double>(value));
+    return false;
+}
+
+int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    int replaced = 0;
+    for (auto child : tree)
+    {
+        const auto id = child.getProperty(idProperty).toString();
+        auto* parameter = id.isNotEmpty() ? state.getParameter(id) : nullptr;
+        if (parameter == nullptr || !child.hasProperty(valueProperty) ||
+            isUsableValue(child.getProperty(valueProperty)))
+            continue;
+
+        child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
+        ++replaced;
+    }
+    return replaced;
+}
+} // namespace ParameterState

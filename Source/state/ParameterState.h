@@ -1,0 +1,21 @@
+// Checks a tree read from a host session or a preset file before it becomes the whole parameter
+// state, so one damaged value never costs the user a session or a preset.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ParameterState
+{
+// True when the tree's root has the type of `state`'s tree: a chunk or preset of another
+// plug-in (or with a damaged type name) is not ours.
+bool hasOurType(const juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state);
+
+// True for a number, or a text that is wholly a number, that is finite.
+bool isUsableValue(const juce::var& value);
+
+// The parameter store binds every child whose "id" names one of its parameters, whatever the
+// child's type, and takes its "value". Every such value that is not usable is replaced by the
+// parameter's current value, so that parameter keeps its value and the rest still loads.
+// Returns how many values were replaced.
+int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
+} // namespace ParameterState

@@ -1,0 +1,66 @@
+// The one table of automatable parameters: identifiers, ranges, defaults and the
+// text rules hosts and widgets use to show and parse frequencies and gains.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace ParamIDs
+{
+inline constexpr const char* inGain = "inGain";
+inline constexpr const char* outGain = "outGain";
+inline constexpr const char* processStereoMode = "processStereoMode";
+inline constexpr const char* prePostMode = "prePostMode";
+inline constexpr const char* dryWet = "dryWet";
+
+inline constexpr int numBands = 6;
+
+// Note: the bypass identifiers have no underscore before the band number.
+inline constexpr std::array<const char*, numBands> bandBypass{"eqBypass1", "eqBypass2", "eqBypass3",
+                                                              "eqBypass4", "eqBypass5", "eqBypass6"};
+inline constexpr std::array<const char*, numBands> bandType{"eqType_1", "eqType_2", "eqType_3",
+                                                            "eqType_4", "eqType_5", "eqType_6"};
+inline constexpr std::array<const char*, numBands> bandFrequency{
+    "eqFrequency_1", "eqFrequency_2", "eqFrequency_3", "eqFrequency_4", "eqFrequency_5", "eqFrequency_6"};
+inline constexpr std::array<const char*, numBands> bandGain{"eqGain_1", "eqGain_2", "eqGain_3",
+                                                            "eqGain_4", "eqGain_5", "eqGain_6"};
+inline constexpr std::array<const char*, numBands> bandQuality{"eqQuality_1", "eqQuality_2", "eqQuality_3",
+                                                               "eqQuality_4", "eqQuality_5", "eqQuality_6"};
+} // namespace ParamIDs
+
+namespace ParamRanges
+{
+inline constexpr float frequencySkew = 0.20504922f; // puts 700 Hz at the middle of the host range
+inline constexpr float qualitySkew = 0.24828312f;   // puts Q 0.707 at the middle
+inline constexpr float gainFactorSkew = 0.5f;       // puts unity gain at the middle
+
+juce::NormalisableRange<float> gainFactor();
+juce::NormalisableRange<float> frequency();
+juce::NormalisableRange<float> bandGain();
+juce::NormalisableRange<float> quality();
+juce::NormalisableRange<float> dryWet();
+} // namespace ParamRanges
+
+// The six band types in the order of the type choice list.
+juce::StringArray bandTypeNames();
+
+inline constexpr std::array<float, ParamIDs::numBands> defaultBandFrequencies{20.0f,   200.0f,  1000.0f,
+                                                                              5000.0f, 8000.0f, 20000.0f};
+
+// Frequencies below 1 kHz read "440 Hz", from 1 kHz up "2.50 kHz". Parsing drops the unit by
+// length ("Hz" with its space, or " kHz"), then reads a number from the start of what is left.
+struct FrequencyTextConverter
+{
+    juce::String operator()(float value, int maximumLength) const;
+    float operator()(const juce::String& text) const;
+};
+
+// Gain factors shown in dB with one decimal, -100 dB standing for silence.
+struct GainTextConverter
+{
+    juce::String operator()(float value, int maximumLength) const;
+    float operator()(const juce::String& text) const;
+};
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameters();

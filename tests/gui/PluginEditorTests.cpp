@@ -1,0 +1,652 @@
+// The editor: layout, knobs and sliders under synthesised mouse events, meters, band
+// re-pointing, the shared tooltip window, teardown while audio runs, and a snapshot for review.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "EditorTestSupport.h"
+#include "TestSupport.h"
+#include "gui/PluginEditor.h"
+#include "PluginProcessor.h"
+
+using editortest::countDifferingPixels;
+using editortest::countPixelsNear;
+
+namespace
+{
+float plainValue(PluginProcessor& p, const char* id)
+{
+    return testsupport::getPlain(p.getState(), id);
+}
+void setPlainValue(PluginProcessor& p, const char* id, float value)
+{
+    testsupport::setPlain(p.getState(), id, value);
+}
+
+void pumpMessages(int milliseconds = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Renders one filmstrip frame the way a knob of the given size draws it.
+juce::Image filmstripFrame(const juce::Image& filmstrip, int frame, juce::Rectangle<int> size)
+{
+    juce::Image image(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+    juce::Graphics g(image);
+    const int s = filmstrip.getWidth();
+    g.drawImage(filmstrip, 0, 0, size.getWidth(), size.getHeight(), 0, frame * s, s, s);
+    return image;
+}
+
+juce::File outputFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+}
+} // namespace
+
+//==============================================================================
+TEST(EditorLayout, MatchesTheLayoutTableAtDefaultSize)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    auto& main = editor.mainPanel;
+
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> actual, expected;
+    } rows[] = {
+        {"editor", editor.getBounds(), {0, 0, 1250, 375}},
+        {"topPanel", editor.topPanel.getBounds(), {0, 0, 1250, 38}},
+        {"mainPanel", main.getBounds(), {0, 38, 1250, 338}},
+        {"analyzer", main.analyzer->getBounds(), {396, 40, 570, 203}},
+        {"inputReadoutArea", editor.inputReadoutArea, {54, 336, 62, 15}},
+        {"outputReadoutArea", editor.outputReadoutArea, {1138, 336, 62, 15}},
+        {"responseCurve", editor.responseCurve.getBounds(), {396, 79, 570, 255}},
+        {"savePresetOverlay", editor.savePresetOverlay->getBounds(), {0, 0, 1250, 375}},
+        {"deleteOverlay", editor.deleteOverlay->getBounds(), {0, 0, 1250, 375}},
+        {"frequencyKnob", editor.frequencyKnob->getBounds(), {180, 124, 99, 99}},
+        {"qualityKnob", editor.qualityKnob->getBounds(), {158, 272, 51, 51}},
+        {"gainKnob", editor.gainKnob->getBounds(), {261, 274, 51, 51}},
+        {"stereoModeButton", editor.stereoModeButton->getBounds(), {1019, 79, 81, 73}},
+        {"prePostButton", editor.prePostButton->getBounds(), {1019, 178, 81, 73}},
+        {"dryWetKnob", editor.dryWetKnob->getBounds(), {1022, 274, 74, 68}},
+        {"presetBox", editor.topPanel.presetBox->getBounds(), {360, 8, 375, 27}},
+        {"inputMeter", main.inputMeter->getBounds(), {77, 39, 18, 247}},
+        {"inputGainSlider", main.inputGainSlider->getBounds(), {80, 41, 12, 247}},
+        {"outputMeter", main.outputMeter->getBounds(), {1161, 41, 18, 254}},
+        {"outputGainSlider", main.outputGainSlider->getBounds(), {1164, 37, 12, 254}},
+        {"frequency readout", editor.getFrequencyReadoutArea(), {200, 234, 62, 4}},
+        {"frequency refresh", editor.getFrequencyRefreshArea(), {188, 225, 75, 22}},
+        {"version text", relativeBounds(1250, 38, 0.01f, 0.5f, 0.2f, 0.1f), {12, 19, 250, 4}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.actual, row.expected) << row.name;
+}
+
+TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    auto& main = editor.mainPanel;
+
+    const std::vector<juce::Component*> editorOrder{&editor.topPanel,
+                                                    &main,
+                                                    editor.savePresetOverlay.get(),
+                                                    editor.deleteOverlay.get(),
+                                                    editor.stereoModeButton.get(),
+                                                    editor.prePostButton.get(),
+                                                    &editor.responseCurve,
+                                                    editor.frequencyKnob.get(),
+                                                    editor.qualityKnob.get(),
+                                                    editor.gainKnob.get(),
+                                                    editor.dryWetKnob.get()};
+    const std::vector<juce::Component*> mainOrder{main.inputMeter.get(), main.outputMeter.get(),
+                                                  main.inputGainSlider.get(), main.outputGainSlider.get(),
+                                                  main.analyzer.get()};
+    EXPECT_EQ(editor.getChildren(),
+              juce::Array<juce::Component*>(editorOrder.data(), (int)editorOrder.size()));
+    EXPECT_EQ(main.getChildren(), juce::Array<juce::Component*>(mainOrder.data(), (int)mainOrder.size()));
+    ASSERT_EQ(editor.topPanel.getNumChildComponents(), 1);
+    EXPECT_EQ(editor.topPanel.getChildComponent(0), editor.topPanel.presetBox.get());
+    for (auto* child : editorOrder)
+        EXPECT_EQ(child->isVisible(),
+                  child != editor.savePresetOverlay.get() && child != editor.deleteOverlay.get());
+    EXPECT_EQ(&editor.getLookAndFeel(), &editor.lookAndFeel);
+    EXPECT_EQ(editor.getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+              juce::Colour(0xff323e44));
+}
+
+//==============================================================================
+struct KnobCase
+{
+    const char* parameterID;
+    RotaryKnob::Type type;
+    float value;
+    int frame;
+    const char* text; // nullptr for knobs without value text
+};
+
+TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
+{
+    const KnobCase cases[] = {
+        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 1000.0f, 33, nullptr},
+        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 20.0f, 0, nullptr},
+        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 20000.0f, 60, nullptr},
+        {ParamIDs::dryWet, RotaryKnob::Analog, 0.5f, 64, nullptr},
+        {ParamIDs::dryWet, RotaryKnob::Analog, 0.0f, 0, nullptr},
+        {ParamIDs::dryWet, RotaryKnob::Analog, 1.0f, 127, nullptr},
+        {ParamIDs::bandGain[0], RotaryKnob::Medium, 0.0f, 64, "0"},
+        {ParamIDs::bandGain[0], RotaryKnob::Medium, -0.02f, 64, "-0"},
+        {ParamIDs::bandGain[0], RotaryKnob::Medium, -3.46f, 55, "-3.5"},
+        {ParamIDs::bandQuality[0], RotaryKnob::Medium, 0.707f, 64, "0.7"},
+        {ParamIDs::bandQuality[0], RotaryKnob::Medium, 10.0f, 127, "10"},
+    };
+
+    PluginProcessor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.parameterID) + " = " + juce::String(c.value));
+        const bool big = c.type == RotaryKnob::Big;
+        RotaryKnob knob(processor.getState(), c.parameterID, c.type);
+        knob.setBounds(0, 0, big ? 99 : 51, big ? 99 : 51);
+        knob.setValue(c.value, juce::sendNotificationSync);
+
+        auto& lnf = knob.knobLookAndFeel;
+        ASSERT_TRUE(lnf.filmstrip.isValid());
+        EXPECT_EQ(lnf.frameIndexFor(lnf.positionOf(knob)), c.frame);
+
+        // The drawn picture is that frame: compare the top rows, which the value text never reaches.
+        const auto snapshot = knob.createComponentSnapshot(knob.getLocalBounds());
+        const juce::Rectangle<int> compared(0, 0, knob.getWidth(), knob.getHeight() / 4);
+        EXPECT_EQ(countDifferingPixels(
+                      snapshot, filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds()), compared),
+                  0);
+
+        // Value text: the frame with the expected text on top, in 0xff78c896 at 0.21 of the knob
+        // height, centred; drawn here independently, it must match the knob pixel for pixel.
+        const auto reference = filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds());
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ(lnf.textFor(knob), juce::String(c.text));
+            auto withText = reference.createCopy();
+            {
+                juce::Graphics g(withText);
+                g.setColour(juce::Colour(0xff78c896));
+                g.setFont(juce::Font().withHeight(0.21f * (float)knob.getHeight()));
+                g.drawText(c.text, knob.getLocalBounds(), juce::Justification::centred, false);
+            }
+            EXPECT_EQ(countDifferingPixels(snapshot, withText, knob.getLocalBounds()), 0);
+            EXPECT_GT(countDifferingPixels(snapshot, reference, knob.getLocalBounds()), 5);
+        }
+        else
+        {
+            EXPECT_FALSE(lnf.showValueText);
+            EXPECT_EQ(countDifferingPixels(snapshot, reference, knob.getLocalBounds()), 0);
+        }
+    }
+}
+
+TEST(RotaryKnob, ValueTextRoundsToOneDecimalAndDropsTrailingZeros)
+{
+    const std::pair<float, const char*> cases[] = {{0.707f, "0.7"}, {2.0f, "2"},    {-3.46f, "-3.5"},
+                                                   {10.0f, "10"},   {-0.02f, "-0"}, {0.04f, "0"},
+                                                   {24.0f, "24"},   {0.25f, "0.2"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(RotaryKnob::RotaryLookAndFeel::valueText(value), juce::String(text)) << value;
+}
+
+//==============================================================================
+struct DragCase
+{
+    const char* name;
+    bool fineFromStart;
+    std::vector<juce::Point<float>> moves; // offsets from the press point; last one is released
+    double expected;                       // normalised position after the drag
+};
+
+TEST(SliderBase, DragSensitivityIs250PixelsOr5000WithControl)
+{
+    const DragCase cases[] = {
+        {"250 up", false, {{0, -125}, {0, -250}}, 1.0},
+        {"250 right", false, {{125, 0}, {250, 0}}, 1.0},
+        {"125 up and 125 right", false, {{125, -125}}, 1.0},
+        {"100 up", false, {{0, -100}}, 0.4},
+        {"250 up with Control", true, {{0, -250}}, 0.05},
+        {"100 down from the start stays at the minimum", false, {{0, 100}}, 0.0},
+    };
+
+    PluginProcessor processor;
+    RotaryKnob knob(processor.getState(), ParamIDs::dryWet, RotaryKnob::Analog);
+    knob.setBounds(0, 0, 74, 68);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        knob.setValue(0.0, juce::sendNotificationSync);
+        editortest::Drag drag{knob, {37, 34}, c.fineFromStart ? juce::ModifierKeys::ctrlModifier : 0};
+        drag.press();
+        for (const auto& m : c.moves)
+            drag.moveBy(m.x, m.y);
+        drag.release(c.moves.back().x, c.moves.back().y);
+        knob.modifierKeysChanged({});
+        EXPECT_NEAR(knob.valueToProportionOfLength(knob.getValue()), c.expected, 1e-6);
+        EXPECT_NEAR(plainValue(processor, ParamIDs::dryWet), c.expected, 1e-6);
+    }
+}
+
+TEST(SliderBase, ControlPressedAndReleasedMidDragRecomputesTheWholeDrag)
+{
+    PluginProcessor processor;
+    RotaryKnob knob(processor.getState(), ParamIDs::dryWet, RotaryKnob::Analog);
+    knob.setBounds(0, 0, 74, 68);
+    knob.setValue(0.0, juce::sendNotificationSync);
+
+    editortest::Drag drag{knob, {37, 34}};
+    drag.press();
+    drag.moveBy(0, -100);
+    EXPECT_NEAR(knob.getValue(), 0.4, 1e-6);
+
+    knob.modifierKeysChanged(juce::ModifierKeys::ctrlModifier);
+    drag.mods = juce::ModifierKeys::ctrlModifier;
+    drag.moveBy(0, -100);
+    EXPECT_NEAR(knob.getValue(), 0.02, 1e-6) << "100 / 5000 of the range above the start";
+
+    knob.modifierKeysChanged({});
+    drag.mods = {};
+    drag.moveBy(0, -100);
+    EXPECT_NEAR(knob.getValue(), 0.4, 1e-6);
+
+    // Released with Control held: the fine setting stays until Control goes.
+    knob.modifierKeysChanged(juce::ModifierKeys::ctrlModifier);
+    drag.mods = juce::ModifierKeys::ctrlModifier;
+    drag.release(0, -100);
+    EXPECT_EQ(knob.getMouseDragSensitivity(), 5000);
+    knob.modifierKeysChanged({});
+    EXPECT_EQ(knob.getMouseDragSensitivity(), 250);
+}
+
+TEST(SliderBase, ControlWheelMovesGainKnobByOneTwentiethOfTheRangePerUnit)
+{
+    PluginProcessor processor;
+    RotaryKnob knob(processor.getState(), ParamIDs::bandGain[0], RotaryKnob::Medium);
+    knob.setBounds(0, 0, 51, 51);
+    knob.setValue(0.0, juce::sendNotificationSync);
+
+    struct Recorder final : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged(int, float v) override { values.push_back(v); }
+        void parameterGestureChanged(int, bool) override {}
+    } recorder;
+    auto* gain = processor.getState().getParameter(ParamIDs::bandGain[0]);
+    gain->addListener(&recorder);
+
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.1f;
+    const auto at = juce::Point<float>(25, 25);
+    knob.mouseWheelMove(editortest::mouseEvent(knob, at, juce::ModifierKeys::ctrlModifier, at), wheel);
+    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.24f, 1e-5);
+    wheel.deltaY = -0.1f;
+    knob.mouseWheelMove(editortest::mouseEvent(knob, at, juce::ModifierKeys::ctrlModifier, at), wheel);
+    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.0f, 1e-5);
+    gain->removeListener(&recorder);
+
+    // The host saw only the fine values, never an intermediate coarse wheel step.
+    ASSERT_EQ(recorder.values.size(), 2u);
+    EXPECT_NEAR(gain->convertFrom0to1(recorder.values[0]), 0.24f, 1e-5);
+
+    // Without Control the framework's own, coarser step applies.
+    wheel.deltaY = 0.1f;
+    knob.mouseWheelMove(editortest::mouseEvent(knob, at, {}, at), wheel);
+    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.72f, 1e-4);
+}
+
+TEST(VerticalSlider, ClickOnTheTrackKeepsTheValueAndDragIsRelative)
+{
+    PluginProcessor processor;
+    VerticalSlider slider(processor.getState(), VerticalSlider::Gain, ParamIDs::outGain);
+    slider.setBounds(0, 0, 12, 247);
+    slider.setValue(slider.proportionOfLengthToValue(0.5), juce::sendNotificationSync);
+    const double before = slider.getValue();
+
+    editortest::click(slider, {6, 10});
+    EXPECT_EQ(slider.getValue(), before);
+
+    editortest::Drag drag{slider, {6, 10}};
+    drag.press();
+    drag.moveBy(40, -25); // sideways movement does not count
+    drag.release(40, -25);
+    EXPECT_NEAR(slider.valueToProportionOfLength(slider.getValue()), 0.6, 1e-2);
+
+    // The thumb square sits on the track position, the bottom 5 % kept free.
+    auto layout = slider.getLookAndFeel().getSliderLayout(slider);
+    EXPECT_EQ(layout.sliderBounds, juce::Rectangle<int>(0, 0, 12, 235));
+    EXPECT_TRUE(layout.textBoxBounds.isEmpty());
+}
+
+TEST(RotaryKnob, DoubleClickAndAltClickResetTheCurrentParameter)
+{
+    PluginProcessor processor;
+    RotaryKnob knob(processor.getState(), ParamIDs::bandFrequency[0], RotaryKnob::Big);
+    knob.setBounds(0, 0, 99, 99);
+    knob.replaceAttachment(ParamIDs::bandFrequency[1]);
+
+    for (bool alt : {false, true})
+    {
+        SCOPED_TRACE(alt ? "alt-click" : "double-click");
+        setPlainValue(processor, ParamIDs::bandFrequency[1], 3000.0f);
+        if (alt)
+            editortest::click(knob, {50, 50}, juce::ModifierKeys::altModifier);
+        else
+            knob.mouseDoubleClick(editortest::mouseEvent(knob, {50, 50}, {}, {50, 50}, 2));
+        EXPECT_NEAR(plainValue(processor, ParamIDs::bandFrequency[1]), 200.0f, 0.01f);
+        EXPECT_NEAR(plainValue(processor, ParamIDs::bandFrequency[0]), 20.0f, 0.01f);
+    }
+}
+
+//==============================================================================
+TEST(EditorBands, RepointingFromBandOneToThreeLeavesBandOneUntouched)
+{
+    PluginProcessor processor;
+    setPlainValue(processor, ParamIDs::bandGain[2], 6.0f);
+    PluginEditor editor(processor);
+    EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[0]));
+
+    processor.selectedBand = 2;
+    pumpMessages();
+
+    EXPECT_EQ(editor.frequencyKnob->getParameterID(), juce::String(ParamIDs::bandFrequency[2]));
+    EXPECT_EQ(editor.qualityKnob->getParameterID(), juce::String(ParamIDs::bandQuality[2]));
+    EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[2]));
+    EXPECT_EQ(editor.gainKnob->knobLookAndFeel.textFor(*editor.gainKnob), "6");
+
+    const float gain1 = plainValue(processor, ParamIDs::bandGain[0]);
+    editortest::Drag drag{*editor.gainKnob, {25, 25}};
+    drag.press();
+    drag.moveBy(0, -25); // a tenth of 48 dB
+    drag.release(0, -25);
+    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[2]), 10.8f, 1e-4);
+    EXPECT_EQ(plainValue(processor, ParamIDs::bandGain[0]), gain1);
+
+    // A value outside the six bands leaves the knobs where they are.
+    processor.selectedBand = 9;
+    pumpMessages();
+    EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[2]));
+}
+
+TEST(EditorBands, OpeningWithBandFourSelectedShowsBandFourAtOnce)
+{
+    PluginProcessor processor;
+    setPlainValue(processor, ParamIDs::bandQuality[3], 2.0f);
+    processor.selectedBand = 3;
+    pumpMessages();
+
+    PluginEditor editor(processor); // no message loop between construction and the checks
+    EXPECT_EQ(editor.frequencyKnob->getParameterID(), juce::String(ParamIDs::bandFrequency[3]));
+    EXPECT_EQ(editor.qualityKnob->getParameterID(), juce::String(ParamIDs::bandQuality[3]));
+    EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[3]));
+    EXPECT_NEAR(editor.frequencyKnob->getValue(), 5000.0, 0.01);
+    EXPECT_EQ(editor.qualityKnob->knobLookAndFeel.textFor(*editor.qualityKnob), "2");
+    EXPECT_EQ(editor.frequencyKnob->getTextFromValue(editor.frequencyKnob->getValue()), "5.00 kHz");
+}
+
+//==============================================================================
+namespace
+{
+// Height of the left bar in a meter snapshot: rows from the first mostly covered pixel down.
+int leftBarHeight(const juce::Image& snapshot)
+{
+    for (int y = 0; y < snapshot.getHeight(); ++y)
+        if (snapshot.getPixelAt(1, y).getAlpha() >= 128)
+            return snapshot.getHeight() - y;
+    return 0;
+}
+} // namespace
+
+TEST(VUMeter, StepFromSilenceToFullScaleIsDrawnInFiveEqualSteps)
+{
+    const float fullScaleLevels[] = {1.0f, 2.0f, std::numeric_limits<float>::infinity()};
+    for (float fullScale : fullScaleLevels)
+    {
+        SCOPED_TRACE(fullScale);
+        std::atomic<float> left{0.0f}, right{0.0f};
+        VUMeter meter(left, right);
+        meter.setBounds(0, 0, 18, 247);
+
+        for (int i = 0; i < 6; ++i)
+            meter.createComponentSnapshot(meter.getLocalBounds());
+        EXPECT_EQ(meter.getDisplayedLeft(), 100.0f) << "silence settles to empty bars";
+
+        left = fullScale;
+        right = fullScale;
+        for (int step = 1; step <= 5; ++step)
+        {
+            const auto snapshot = meter.createComponentSnapshot(meter.getLocalBounds());
+            EXPECT_NEAR(leftBarHeight(snapshot), 247.0 * step / 5.0, 1.0) << "paint " << step;
+            EXPECT_EQ(meter.getDisplayedLeft(), meter.getDisplayedRight());
+        }
+        const auto full = meter.createComponentSnapshot(meter.getLocalBounds());
+        EXPECT_NEAR(leftBarHeight(full), 247, 1);
+        EXPECT_EQ(meter.getDisplayedLeft(), 0.0f);
+        // The gradient is fixed to the component: red at the top, green at the bottom.
+        EXPECT_TRUE(editortest::near(full.getPixelAt(1, 10), juce::Colour(0xffff0000), 8))
+            << full.getPixelAt(1, 10).toString();
+        EXPECT_GT(full.getPixelAt(1, 244).getGreen(), 100);
+        EXPECT_LT(full.getPixelAt(1, 244).getRed(), 40);
+    }
+}
+
+TEST(VUMeter, LevelsMapToWholeDecibelsOfAttenuation)
+{
+    const std::pair<float, float> cases[] = {{0.5f, 6.0f},           {0.1f, 20.0f},   {0.0f, 100.0f},
+                                             {-1.0f, 100.0f},        {1e-7f, 100.0f}, {2.0f, 0.0f},
+                                             {std::nanf(""), 100.0f}};
+    for (const auto& [level, attenuation] : cases)
+        EXPECT_EQ(VUMeter::attenuationFor(level), attenuation) << level;
+}
+
+//==============================================================================
+TEST(EditorLifecycle, OneSharedTooltipWindowWhileEditorsAreOpenAndNoneAfter)
+{
+    PluginProcessor processor;
+    juce::Component::SafePointer<juce::TooltipWindow> shared;
+    for (int round = 0; round < 3; ++round)
+    {
+        auto first = std::make_unique<PluginEditor>(processor);
+        auto second = std::make_unique<PluginEditor>(processor);
+        EXPECT_EQ(&*first->tooltipWindow, &*second->tooltipWindow);
+        EXPECT_EQ(first->tooltipWindow.getReferenceCount(), 2);
+        shared = &*first->tooltipWindow;
+
+        first.reset();
+        EXPECT_NE(shared.getComponent(), nullptr) << "still held by the second editor";
+        second.reset();
+        EXPECT_EQ(shared.getComponent(), nullptr) << "gone with the last editor";
+    }
+}
+
+TEST(EditorLifecycle, OpeningAndClosing200TimesWhileAudioRunsKeepsTheAudioSteady)
+{
+    PluginProcessor processor;
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 480; // 1 kHz sine: ten whole periods per block
+    processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    juce::AudioBuffer<float> input(2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample(
+                ch, i,
+                0.5f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / sampleRate));
+
+    // The first settled block is the reference; every later block must match it.
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0}, deviating{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, blockSize), reference(2, blockSize);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                buffer.makeCopyOf(input, true);
+                processor.processBlock(buffer, midi);
+                const int n = ++blocks;
+                if (n == 200)
+                    reference.makeCopyOf(buffer, true);
+                else if (n > 200)
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (!(std::abs(buffer.getSample(ch, i) - reference.getSample(ch, i)) < 1e-4f))
+                            {
+                                ++deviating;
+                                ch = 2;
+                                break;
+                            }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+
+    while (blocks < 200)
+        std::this_thread::yield();
+    const int before = blocks;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        auto editor = std::unique_ptr<juce::AudioProcessorEditor>(processor.createEditorIfNeeded());
+        ASSERT_EQ(processor.getActiveEditor(), editor.get());
+        if (i % 20 == 0)
+            editor->createComponentSnapshot(editor->getLocalBounds()); // paint the whole tree now and then
+        pumpMessages(2);
+        editor.reset();
+        ASSERT_EQ(processor.getActiveEditor(), nullptr);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT(blocks - before, 200) << "audio kept running while editors came and went";
+    EXPECT_EQ(deviating.load(), 0);
+}
+
+//==============================================================================
+TEST(EditorSnapshot, PaintsPanelsReadoutsAndWidgetsAndIsWrittenForReview)
+{
+    PluginProcessor processor;
+    processor.inputLevelLeft = 0.3f;
+    processor.inputLevelRight = 0.25f;
+    processor.outputLevelLeft = 0.5f;
+    processor.outputLevelRight = 0.45f;
+    PluginEditor editor(processor);
+
+    juce::Image snapshot;
+    for (int i = 0; i < 6; ++i) // let the meters settle
+        snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+
+    const auto file = outputFolder().getChildFile("editor-snapshot.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    }
+    std::cout << "Editor snapshot written to " << file.getFullPathName() << std::endl;
+
+    EXPECT_EQ(snapshot.getPixelAt(1000, 3), juce::Colour(0xff242832)) << "top strip";
+    const auto lightInk = [&](juce::Rectangle<int> area)
+    { return editortest::mostDifferentPixel(snapshot, area, juce::Colours::black); };
+    EXPECT_GT(editortest::countBrightPixels(snapshot, {12, 10, 250, 20}, 120), 5) << "version text";
+    EXPECT_LE(editortest::channelDistance(lightInk({12, 10, 250, 20}), juce::Colour(0xffd3d3d3)), 40);
+    for (auto area : {editor.inputReadoutArea, editor.outputReadoutArea})
+    {
+        EXPECT_GT(editortest::countBrightPixels(snapshot, area, 120), 5) << "gain readout";
+        EXPECT_LE(editortest::channelDistance(lightInk(area), juce::Colours::white), 40);
+    }
+    EXPECT_GT(editortest::countBrightPixels(snapshot, {195, 226, 72, 18}, 120), 5) << "frequency readout";
+    EXPECT_LE(editortest::channelDistance(lightInk({195, 226, 72, 18}), juce::Colour(0xffd2d2d2)), 40);
+
+    // The main panel shows the artwork, not the plain window colour.
+    EXPECT_LT(countPixelsNear(snapshot, {0, 40, 1250, 330}, juce::Colour(0xff323e44), 0), 1000);
+
+    // Input meter (editor x 77, y 77..323): -10 dB left bar reaches 10 % below the top.
+    const int meterTop = 38 + 39;
+    const auto warm = snapshot.getPixelAt(78, meterTop + 40), low = snapshot.getPixelAt(78, meterTop + 240);
+    EXPECT_GT(warm.getRed(), 200) << warm.toString();
+    EXPECT_LT(warm.getBlue(), 60) << warm.toString();
+    EXPECT_GT(low.getGreen(), 100) << low.toString();
+    EXPECT_LT(low.getBlue(), 60) << low.toString();
+}
+
+//==============================================================================
+// The whole editor as a user sees it: pink noise running through the plug-in, a few bands
+// moved, the analyzer fed by its own timer. Written for people to look at.
+TEST(EditorSnapshot, WholeEditorWithPinkNoiseAndMovedBands)
+{
+    PluginProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    auto set = [&](const char* id, float plain) { testsupport::setPlain(processor.getState(), id, plain); };
+    set(ParamIDs::bandFrequency[0], 40.0f);
+    set(ParamIDs::bandGain[1], 4.0f);
+    set(ParamIDs::bandFrequency[2], 700.0f);
+    set(ParamIDs::bandGain[2], -5.0f);
+    set(ParamIDs::bandQuality[2], 2.0f);
+    set(ParamIDs::bandGain[3], 6.0f);
+    set(ParamIDs::bandGain[4], 3.0f);
+    set(ParamIDs::bandFrequency[5], 16000.0f);
+    processor.selectedBand = 2;
+
+    PluginEditor editor(processor);
+
+    // Pink noise (Voss-McCartney, 16 rows) for about 1.5 s of audio, handed over while the
+    // message loop runs the analyzer and meters.
+    juce::Random random(5);
+    std::array<float, 16> rows{};
+    float running = 0.0f;
+    long long counter = 0;
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 140; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            ++counter;
+            const int row =
+                juce::jmin(15, (int)juce::countNumberOfBits((juce::uint32)((counter ^ (counter - 1)) >> 1)));
+            running -= rows[(size_t)row];
+            rows[(size_t)row] = random.nextFloat() * 2.0f - 1.0f;
+            running += rows[(size_t)row];
+            const float sample = (running + random.nextFloat() * 2.0f - 1.0f) * 0.06f;
+            block.setSample(0, i, sample);
+            block.setSample(1, i, sample * 0.8f + (random.nextFloat() - 0.5f) * 0.01f);
+        }
+        processor.processBlock(block, midi);
+        if (b % 3 == 0)
+            pumpMessages(10);
+    }
+    pumpMessages(60);
+
+    const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+    const auto file = outputFolder().getChildFile("editor-pink-noise.png");
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, stream));
+
+    // The analyzer has drawn its lines: inside the analysis area some pixels are neither the
+    // dark display nor grey grid lines.
+    int coloured = 0;
+    for (int y = 79; y < 79 + 150; ++y)
+        for (int x = 396 + 45; x < 396 + 45 + 493; ++x)
+        {
+            const auto c = snapshot.getPixelAt(x, y);
+            if (c.getSaturation() > 0.3f && c.getBrightness() > 0.3f)
+                ++coloured;
+        }
+    EXPECT_GT(coloured, 500);
+    // Band 3 is selected: the knobs show its frequency.
+    EXPECT_EQ(editor.frequencyKnob->getTextFromValue(editor.frequencyKnob->getValue()), "700 Hz");
+}

@@ -1,0 +1,739 @@
+// The response curve, its handles and gestures, and the band strips, driven headlessly with
+// synthesised mouse events and checked on the pixels they draw.
+#include <gtest/gtest.h>
+
+#include <BinaryData.h>
+
+#include "state/PluginParameter.h"
+#include "PluginProcessor.h"
+#include "gui/ResponseCurveComponent.h"
+#include "gui/SpectrumAnalyzer.h"
+#include "TestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+namespace
+{
+// Delivers mouse events the way the framework does: the press goes to the deepest component
+// under the pointer, drags and the release go to the component that was pressed, positions are
+// in the receiving component's own coordinates, and the wheel goes to the component under the
+// pointer (whose default handler passes it on to its parent).
+class Mouse
+{
+public:
+    explicit Mouse(juce::Component& rootComponent) : root(rootComponent) {}
+
+    void press(juce::Point<float> position, int clicks = 1)
+    {
+        target = root.getComponentAt(position.roundToInt());
+        ASSERT_NE(target, nullptr);
+        downTime = juce::Time::getCurrentTime();
+        downPosition = position;
+        wasDragged = false;
+        target->mouseDown(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+        if (clicks == 2 && target != nullptr)
+            target->mouseDoubleClick(
+                eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+    }
+
+    void dragTo(juce::Point<float> position)
+    {
+        ASSERT_NE(target, nullptr);
+        wasDragged = true;
+        lastPosition = position;
+        target->mouseDrag(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, 1));
+    }
+
+    void release(int clicks = 1)
+    {
+        ASSERT_NE(target, nullptr);
+        const auto position = wasDragged ? lastPosition : downPosition;
+        target->mouseUp(eventFor(*target, position, juce::ModifierKeys(), clicks));
+        target = nullptr;
+    }
+
+    void click(juce::Point<float> position)
+    {
+        press(position);
+        release();
+    }
+
+    void doubleClick(juce::Point<float> position)
+    {
+        press(position, 1);
+        release(1);
+        press(position, 2);
+        release(2);
+    }
+
+    void wheel(juce::Point<float> position, float deltaY)
+    {
+        auto* under = root.getComponentAt(position.roundToInt());
+        ASSERT_NE(under, nullptr);
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        const auto now = juce::Time::getCurrentTime();
+        const auto local = under->getLocalPoint(&root, position);
+        under->mouseWheelMove(juce::MouseEvent(source(), local, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f,
+                                               0.0f, under, under, now, local, now, 0, false),
+                              details);
+    }
+
+private:
+    static juce::MouseInputSource source() { return juce::Desktop::getInstance().getMainMouseSource(); }
+
+    juce::MouseEvent eventFor(juce::Component& component, juce::Point<float> rootPosition,
+                              juce::ModifierKeys mods, int clicks) const
+    {
+        return juce::MouseEvent(source(), component.getLocalPoint(&root, rootPosition), mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                &component, juce::Time::getCurrentTime(),
+                                component.getLocalPoint(&root, downPosition), downTime, clicks, wasDragged);
+    }
+
+    juce::Component& root;
+    juce::Component* target = nullptr;
+    juce::Point<float> downPosition, lastPosition;
+    juce::Time downTime;
+    bool wasDragged = false;
+};
+
+void runMessageLoopFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+juce::Colour unpremultipliedPixel(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y);
+}
+
+bool sameColour(juce::Colour a, juce::Colour b, int tolerance = 8)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Where a band strip lies inside the curve component, and points on it (curve coordinates).
+juce::Point<float> stripIcon(const ResponseCurveComponent& curve, int band)
+{
+    return curve.getChildComponent(band)->getBounds().getTopLeft().toFloat() +
+           juce::Point<float>(20.0f, 20.0f);
+}
+
+enum class Field
+{
+    frequency,
+    quality,
+    gain
+};
+
+juce::Point<float> stripField(const ResponseCurveComponent& curve, int band, Field field)
+{
+    const float y = field == Field::frequency ? 11.0f : field == Field::quality ? 23.0f : 35.0f;
+    return curve.getChildComponent(band)->getBounds().getTopLeft().toFloat() + juce::Point<float>(60.0f, y);
+}
+} // namespace
+
+//==============================================================================
+class ResponseCurveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor.prepareToPlay(48000.0, 512);
+        curve = std::make_unique<ResponseCurveComponent>(processor.getState(), processor.equalizer,
+                                                         processor.selectedBand);
+        curve->setBounds(0, 0, 570, 255);
+        curve->setVisible(true);
+        mouse = std::make_unique<Mouse>(*curve);
+    }
+
+    void TearDown() override
+    {
+        mouse.reset();
+        curve.reset();
+    }
+
+    juce::RangedAudioParameter& parameter(const char* id) { return *processor.getState().getParameter(id); }
+
+    void set(const char* id, float plainValue)
+    {
+        testsupport::setPlain(processor.getState(), id, plainValue);
+    }
+
+    float get(const char* id) { return processor.getState().getRawParameterValue(id)->load(); }
+
+    void setBand(int band, int type, float frequency, float gain)
+    {
+        set(ParamIDs::bandType[(size_t)band], (float)type);
+        set(ParamIDs::bandFrequency[(size_t)band], frequency);
+        set(ParamIDs::bandGain[(size_t)band], gain);
+    }
+
+    // Every band a peak or shelf at 0 dB: a flat response.
+    void flattenAllBands()
+    {
+        for (int band = 0; band < ParamIDs::numBands; ++band)
+            set(ParamIDs::bandType[(size_t)band], band == 0 ? 1.0f : band == 5 ? 4.0f : 2.0f);
+    }
+
+    // Paints the curve with its strips, as the editor would; also updates the handle rectangles.
+    juce::Image snapshot() { return curve->createComponentSnapshot(curve->getLocalBounds(), true, 1.0f); }
+
+    juce::Point<float> handleCentre(int band) { return curve->getHandleBounds(band).toFloat().getCentre(); }
+
+    PluginProcessor processor;
+    std::unique_ptr<ResponseCurveComponent> curve;
+    std::unique_ptr<Mouse> mouse;
+};
+
+TEST_F(ResponseCurveTest, FlatBandsDrawAStraightLineAt95)
+{
+    flattenAllBands();
+    const auto image = snapshot();
+    testsupport::writeSnapshot(image, "curve-flat");
+
+    const auto lineColour = juce::Colours::whitesmoke;
+    // Columns away from the handles (20, 200, 1000, 5000, 8000 and 20000 Hz).
+    for (const int x : {60, 150, 260, 380, 420, 500})
+    {
+        SCOPED_TRACE("column " + juce::String(x));
+        // The 1.5 pixel line centred on y = 95 covers rows 94 and 95 equally.
+        const auto above = unpremultipliedPixel(image, x, 94);
+        const auto below = unpremultipliedPixel(image, x, 95);
+        EXPECT_GT(above.getAlpha(), 150);
+        EXPECT_NEAR(above.getAlpha(), below.getAlpha(), 2);
+        EXPECT_TRUE(sameColour(below, lineColour));
+
+        for (int y = 4; y < 189; ++y)
+            if (y < 93 || y > 96)
+                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << "row " << y;
+    }
+}
+
+struct HandleCase
+{
+    float frequency;
+    float gain;
+    juce::Rectangle<int> expected;
+};
+
+TEST_F(ResponseCurveTest, HandlesSitAtTheBandsFrequencyAndGainWithinTheirLimits)
+{
+    EXPECT_EQ(curve->getHandleMinX(), 43.0f);
+    EXPECT_EQ(curve->getHandleMaxX(), 528.0f);
+
+    const HandleCase cases[] = {
+        {1000.0f, 12.0f, {319, 49, 10, 10}}, // x 323.33 and y 53.5, less 4, truncated
+        {20000.0f, 0.0f, {528, 91, 10, 10}}, // held back at handleMaxX
+        {20.0f, 0.0f, {43, 91, 10, 10}},     // held back at handleMinX
+        {20.0f, -24.0f, {43, 174, 10, 10}},  {100.0f, 24.0f, {154, 8, 10, 10}}, // x 158.33, y 12
+    };
+
+    const auto bandColour = FilterComponent::colourForBand(2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.frequency) + " Hz, " + juce::String(c.gain) + " dB");
+        setBand(2, 2, c.frequency, c.gain);
+        const auto image = snapshot();
+        EXPECT_EQ(curve->getHandleBounds(2), c.expected);
+
+        // The handle is painted in its band's colour where it lies inside the clip and no later
+        // band is drawn over it (band 6 sits at 20 kHz).
+        const auto centre = c.expected.getCentre();
+        bool coveredByLaterBand = false;
+        for (int later = 3; later < ParamIDs::numBands; ++later)
+            coveredByLaterBand = coveredByLaterBand || curve->getHandleBounds(later).contains(centre);
+        if (!coveredByLaterBand && centre.x >= 47 && centre.x < 534 && centre.y >= 4 && centre.y < 189)
+            EXPECT_TRUE(sameColour(image.getPixelAt(centre.x, centre.y), bandColour));
+    }
+}
+
+TEST_F(ResponseCurveTest, PressWhereHandlesOverlapHoldsTheLowerBand)
+{
+    setBand(1, 2, 1000.0f, 12.0f);
+    setBand(2, 2, 1000.0f, 12.0f);
+    const auto image = snapshot();
+    ASSERT_EQ(curve->getHandleBounds(1), curve->getHandleBounds(2));
+
+    // Band 3 is drawn on top...
+    const auto centre = curve->getHandleBounds(2).getCentre();
+    EXPECT_TRUE(sameColour(image.getPixelAt(centre.x, centre.y), FilterComponent::colourForBand(2)));
+
+    // ...but the press holds band 2, and the drag moves band 2 only.
+    mouse->press(handleCentre(1));
+    EXPECT_EQ(curve->getHeldBand(), 1);
+    mouse->dragTo(handleCentre(1) + juce::Point<float>(0.0f, 51.0f));
+    mouse->release();
+
+    EXPECT_LT(get(ParamIDs::bandGain[1]), 12.0f - 1.0f);
+    EXPECT_EQ(get(ParamIDs::bandGain[2]), 12.0f);
+}
+
+struct DragCase
+{
+    float startGain;
+    float dx, dy;
+    float expectedGain;
+    float expectedFrequency; // 0: not checked
+};
+
+TEST_F(ResponseCurveTest, DraggingAHandleSetsGainByComponentHeightAndFrequencyByPosition)
+{
+    const DragCase cases[] = {
+        {24.0f, 0.0f, 255.0f, -24.0f, 0.0f},   // the full height spans the whole gain range
+        {24.0f, 0.0f, 51.0f, 14.4f, 0.0f},     // one fifth of the height, one fifth of 48 dB
+        {-24.0f, 0.0f, -600.0f, 24.0f, 0.0f},  // the range holds the gain
+        {0.0f, 2000.0f, 0.0f, 0.0f, 20000.0f}, // far beyond the right end
+        {0.0f, -2000.0f, 0.0f, 0.0f, 20.0f},   // far beyond the left end
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("from " + juce::String(c.startGain) + " dB by " + juce::String(c.dx) + ", " +
+                     juce::String(c.dy));
+        setBand(2, 2, 1000.0f, c.startGain);
+        snapshot();
+        const auto start = handleCentre(2);
+
+        mouse->press(start);
+        ASSERT_EQ(curve->getHeldBand(), 2);
+        mouse->dragTo(start + juce::Point<float>(c.dx * 0.5f, c.dy * 0.5f));
+        mouse->dragTo(start + juce::Point<float>(c.dx, c.dy));
+        mouse->release();
+
+        EXPECT_NEAR(get(ParamIDs::bandGain[2]), c.expectedGain, 0.02f);
+        if (c.expectedFrequency > 0.0f)
+            EXPECT_NEAR(get(ParamIDs::bandFrequency[2]), c.expectedFrequency, 0.01f);
+    }
+}
+
+TEST_F(ResponseCurveTest, DraggingMovesTheFrequencyAlongTheLogAxis)
+{
+    setBand(2, 2, 1000.0f, 0.0f);
+    snapshot();
+    mouse->press(handleCentre(2));
+    // x = 43 + 495 * (log10(f) - log10(20)) / 3; 2 kHz lies at x = 373.
+    mouse->dragTo({373.0f, handleCentre(2).y});
+    mouse->release();
+    EXPECT_NEAR(get(ParamIDs::bandFrequency[2]), 2000.0f, 2000.0f * 0.002f);
+}
+
+TEST_F(ResponseCurveTest, WheelChangesTheQOfTheHeldBandOnly)
+{
+    setBand(3, 2, 5000.0f, 6.0f);
+    snapshot();
+    auto& quality = parameter(ParamIDs::bandQuality[3]);
+    const auto before = quality.getValue();
+
+    mouse->click(handleCentre(3));
+    mouse->wheel({100.0f, 150.0f}, 0.2f); // anywhere over the curve
+    EXPECT_NEAR(quality.getValue(), before + 0.2f, 0.005f);
+    mouse->wheel({300.0f, 40.0f}, -0.1f);
+    EXPECT_NEAR(quality.getValue(), before + 0.1f, 0.005f);
+
+    // A press on empty curve area lets the band go: the wheel then does nothing.
+    mouse->click({100.0f, 150.0f});
+    EXPECT_EQ(curve->getHeldBand(), -1);
+    const auto afterRelease = quality.getValue();
+    mouse->wheel({100.0f, 150.0f}, 0.3f);
+    EXPECT_EQ(quality.getValue(), afterRelease);
+}
+
+TEST_F(ResponseCurveTest, DoubleClickOnAHandleResetsItsGain)
+{
+    setBand(2, 2, 1000.0f, 12.0f);
+    setBand(4, 2, 8000.0f, -9.0f);
+    snapshot();
+
+    mouse->doubleClick({100.0f, 150.0f}); // empty area: nothing changes
+    EXPECT_EQ(get(ParamIDs::bandGain[2]), 12.0f);
+    EXPECT_EQ(get(ParamIDs::bandGain[4]), -9.0f);
+
+    mouse->doubleClick(handleCentre(2));
+    EXPECT_EQ(get(ParamIDs::bandGain[2]), 0.0f);
+    EXPECT_EQ(get(ParamIDs::bandGain[4]), -9.0f);
+    EXPECT_EQ(curve->getHeldBand(), -1); // the band is let go
+}
+
+TEST_F(ResponseCurveTest, BypassedBandStillLiftsTheCurve)
+{
+    flattenAllBands();
+    setBand(2, 2, 1000.0f, 12.0f);
+    const auto active = snapshot();
+
+    set(ParamIDs::bandBypass[2], 1.0f);
+    ASSERT_TRUE(processor.equalizer.isBandBypassed(2));
+    const auto bypassed = snapshot();
+    testsupport::writeSnapshot(bypassed, "curve-bypassed-band-12dB");
+
+    // 2 kHz, an octave above the peak, is clearly lifted from the 0 dB row.
+    const int x = 373;
+    int highestLitRow = -1;
+    for (int y = 4; y < 189 && highestLitRow < 0; ++y)
+        if (bypassed.getPixelAt(x, y).getAlpha() > 100)
+            highestLitRow = y;
+    EXPECT_GT(highestLitRow, 4);
+    EXPECT_LT(highestLitRow, 85);
+
+    for (int y = 0; y < 255; ++y)
+        for (int xx = 0; xx < 570; ++xx)
+            ASSERT_EQ(active.getPixelAt(xx, y), bypassed.getPixelAt(xx, y)) << xx << ", " << y;
+}
+
+TEST_F(ResponseCurveTest, PressPassedOnByAStripIsHitTestedInCurveCoordinates)
+{
+    // Band 1 at 20 Hz, +24 dB: its handle is (43, 8, 10, 10). The gap between strip 1's first
+    // two value fields lies at (48, 17) in strip coordinates, inside that rectangle, but at
+    // (48, 230) in curve coordinates, far from any handle.
+    setBand(0, 1, 20.0f, 24.0f);
+    snapshot();
+    ASSERT_EQ(curve->getHandleBounds(0), juce::Rectangle<int>(43, 8, 10, 10));
+    processor.selectedBand = 2;
+
+    mouse->click(handleCentre(2));
+    ASSERT_EQ(curve->getHeldBand(), 2);
+
+    auto* strip = curve->getChildComponent(0);
+    const auto gap = strip->getBounds().getTopLeft().toFloat() + juce::Point<float>(48.0f, 17.0f);
+    ASSERT_EQ(curve->getComponentAt(gap.roundToInt()), strip);
+    mouse->click(gap);
+
+    EXPECT_EQ(curve->getHeldBand(), -1);
+    runMessageLoopFor(20);
+    EXPECT_EQ((int)processor.selectedBand.getValue(), 0); // the strip still selects its band
+
+    // A press at the same place on the curve itself does hold band 1.
+    mouse->click({48.0f, 17.0f});
+    EXPECT_EQ(curve->getHeldBand(), 0);
+}
+
+TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
+{
+    // The curve paints continuously on this (message) thread while another thread changes the
+    // bands, as host automation does. Whatever update meets a paint holding the in-use flag
+    // must still reach the filters.
+    juce::Image canvas(juce::Image::ARGB, 570, 255, true);
+    int rounds = 0;
+    std::atomic<int> deferredUpdates{0}; // updates that found a paint holding the flag
+
+    for (; rounds < 40; ++rounds)
+    {
+        std::atomic<bool> done{false};
+        std::thread automation(
+            [&, rounds]
+            {
+                for (int step = 0; step < 60; ++step)
+                {
+                    const auto band = (size_t)(step % ParamIDs::numBands);
+                    auto* gain = processor.getState().getParameter(ParamIDs::bandGain[band]);
+                    auto* frequency = processor.getState().getParameter(ParamIDs::bandFrequency[band]);
+                    gain->setValueNotifyingHost((float)((step * 7 + rounds) % 97) / 96.0f);
+                    frequency->setValueNotifyingHost((float)((step * 13 + rounds) % 89) / 88.0f);
+                    if (processor.equalizer.hasPendingUpdate())
+                        ++deferredUpdates;
+                }
+                done.store(true);
+            });
+
+        while (!done.load())
+        {
+            juce::Graphics g(canvas);
+            curve->paint(g);
+        }
+        automation.join();
+
+        ASSERT_FALSE(processor.equalizer.hasPendingUpdate()) << "round " << rounds;
+        const auto expected = processor.makeBandRecords();
+        for (int band = 0; band < ParamIDs::numBands; ++band)
+            ASSERT_EQ(processor.equalizer.getBand(band).currentParameter, expected[(size_t)band])
+                << "round " << rounds << ", band " << band + 1;
+    }
+
+    // The contention really happened: updates met paints holding the flag (and were applied
+    // by the paint's release); paints that met an update holding it drew nothing.
+    EXPECT_GT(deferredUpdates.load(), 0);
+    std::cout << "[          ] updates deferred to a paint's release: " << deferredUpdates.load()
+              << ", paints skipped: " << curve->getNumSkippedPaints() << std::endl;
+}
+
+//==============================================================================
+struct WheelCase
+{
+    int startType;
+    float delta;
+    bool overValueField;
+    int expectedType;
+};
+
+TEST_F(ResponseCurveTest, StripWheelStepsTheTypeWithBothPeaksAsOnePosition)
+{
+    const WheelCase cases[] = {
+        {(int)BandType::Peak1, 0.2f, false, (int)BandType::HighShelf},
+        {(int)BandType::Peak1, -0.2f, false, (int)BandType::LowShelf},
+        {(int)BandType::Peak2, -0.2f, false, (int)BandType::LowShelf},
+        {(int)BandType::Peak2, 0.2f, false, (int)BandType::HighShelf},
+        {(int)BandType::LowShelf, 0.2f, false, (int)BandType::Peak1},
+        {(int)BandType::HighShelf, -0.2f, false, (int)BandType::Peak2},
+        {(int)BandType::LowPass, 0.2f, false, (int)BandType::HighPass},
+        {(int)BandType::HighPass, -0.2f, false, (int)BandType::LowPass},
+        {(int)BandType::HighPass, 0.0f, false, (int)BandType::LowPass}, // no movement counts as down
+        {(int)BandType::Peak1, 0.2f, true, (int)BandType::HighShelf},   // over the gain field
+        {(int)BandType::LowPass, -0.2f, true, (int)BandType::HighShelf},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String("from type ") + juce::String(c.startType) + ", delta " +
+                     juce::String(c.delta) +
+                     (c.overValueField ? ", over the gain field" : ", over the icon"));
+        set(ParamIDs::bandType[2], (float)c.startType);
+        set(ParamIDs::bandGain[2], 3.0f);
+        const auto frequencyBefore = get(ParamIDs::bandFrequency[2]);
+        const auto qualityBefore = get(ParamIDs::bandQuality[2]);
+
+        mouse->wheel(c.overValueField ? stripField(*curve, 2, Field::gain) : stripIcon(*curve, 2), c.delta);
+
+        EXPECT_EQ((int)get(ParamIDs::bandType[2]), c.expectedType);
+        EXPECT_EQ(get(ParamIDs::bandGain[2]), 3.0f);
+        EXPECT_EQ(get(ParamIDs::bandFrequency[2]), frequencyBefore);
+        EXPECT_EQ(get(ParamIDs::bandQuality[2]), qualityBefore);
+    }
+}
+
+TEST_F(ResponseCurveTest, ClickingAStripSelectsItsBandAndMovesTheFrame)
+{
+    // The processor starts with band 1 selected; the editor announces it when it opens.
+    processor.selectedBand.getValueSource().sendChangeMessage(true);
+    ASSERT_TRUE(curve->getBand(0).getIsSelected());
+
+    auto frameAt = [&](const juce::Image& image, int band)
+    {
+        // The top edge of the frame, between the icon and the value fields' reach.
+        const auto origin = curve->getChildComponent(band)->getPosition();
+        return image.getPixelAt(origin.x + 42, origin.y + 3);
+    };
+
+    auto before = snapshot();
+    EXPECT_TRUE(sameColour(frameAt(before, 0), FilterComponent::colourForBand(0), 24));
+    EXPECT_EQ(frameAt(before, 3).getAlpha(), 0);
+
+    mouse->click(stripIcon(*curve, 3));
+    runMessageLoopFor(30);
+
+    EXPECT_EQ((int)processor.selectedBand.getValue(), 3);
+    for (int band = 0; band < ParamIDs::numBands; ++band)
+        EXPECT_EQ(curve->getBand(band).getIsSelected(), band == 3) << "band " << band + 1;
+
+    const auto after = snapshot();
+    testsupport::writeSnapshot(after, "curve-strip4-selected");
+    EXPECT_TRUE(sameColour(frameAt(after, 3), FilterComponent::colourForBand(3), 24));
+    EXPECT_GT(frameAt(after, 3).getAlpha(), 150);
+    EXPECT_EQ(frameAt(after, 0).getAlpha(), 0);
+}
+
+TEST_F(ResponseCurveTest, PressOnAValueFieldDoesNotSelectButDragsTheValue)
+{
+    for (const auto field : {Field::frequency, Field::quality, Field::gain})
+    {
+        mouse->click(stripField(*curve, 4, field));
+        runMessageLoopFor(20);
+        EXPECT_EQ((int)processor.selectedBand.getValue(), 0);
+    }
+
+    // Up by 50 of the 250 pixels that span the range: +9.6 dB of the 48.
+    const auto start = stripField(*curve, 4, Field::gain);
+    mouse->press(start);
+    mouse->dragTo(start + juce::Point<float>(0.0f, -25.0f));
+    mouse->dragTo(start + juce::Point<float>(0.0f, -50.0f));
+    mouse->release();
+    EXPECT_NEAR(get(ParamIDs::bandGain[4]), 9.6f, 0.02f);
+    EXPECT_EQ((int)processor.selectedBand.getValue(), 0);
+}
+
+struct DefaultCase
+{
+    Field field;
+    const char* id;
+    float changed;
+    float expectedDefault;
+};
+
+TEST_F(ResponseCurveTest, DoubleClickOnAValueFieldRestoresTheDefault)
+{
+    const DefaultCase cases[] = {
+        {Field::frequency, ParamIDs::bandFrequency[1], 3000.0f, 200.0f},
+        {Field::quality, ParamIDs::bandQuality[1], 3.0f, 0.707f},
+        {Field::gain, ParamIDs::bandGain[1], -10.0f, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        set(c.id, c.changed);
+        ASSERT_NEAR(get(c.id), c.changed, 0.01f);
+        mouse->doubleClick(stripField(*curve, 1, c.field));
+        EXPECT_NEAR(get(c.id), c.expectedDefault, 0.006f);
+    }
+}
+
+TEST_F(ResponseCurveTest, HostAutomationOfTheTypeChangesTheIconOnTheMessageThread)
+{
+    auto& strip = curve->getBand(1);
+    ASSERT_EQ(strip.getShownType(), (int)BandType::LowShelf);
+
+    std::thread host([&] { set(ParamIDs::bandType[1], (float)(int)BandType::HighShelf); });
+    host.join();
+    // Nothing is drawn or loaded on the host's thread.
+    EXPECT_EQ(strip.getShownType(), (int)BandType::LowShelf);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    while (strip.getShownType() != (int)BandType::HighShelf &&
+           juce::Time::getMillisecondCounter() - start < 1000)
+        runMessageLoopFor(5);
+    EXPECT_EQ(strip.getShownType(), (int)BandType::HighShelf);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 200u);
+
+    // A change made on the message thread takes the asynchronous update.
+    set(ParamIDs::bandType[1], (float)(int)BandType::LowPass);
+    EXPECT_EQ(strip.getShownType(), (int)BandType::HighShelf);
+    runMessageLoopFor(10);
+    EXPECT_EQ(strip.getShownType(), (int)BandType::LowPass);
+}
+
+//==============================================================================
+// The display as the editor stacks it: the main panel's artwork, the analyzer in it, and the
+// curve with its strips on top, with pink noise through the plug-in and a few bands moved.
+// Written out for people to look at; the checks make sure every layer really drew.
+TEST_F(ResponseCurveTest, DisplayReadsOverTheBackgroundWithPinkNoise)
+{
+    struct Panel final : juce::Component
+    {
+        juce::Image background = juce::ImageCache::getFromMemory(BinaryData::TandrelEQBackground_png,
+                                                                 BinaryData::TandrelEQBackground_pngSize);
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xff323e44));
+            if (background.isValid())
+                g.drawImage(background, getLocalBounds().toFloat().withTrimmedTop(38.0f));
+        }
+    } stage;
+    stage.setBounds(0, 0, 1250, 375);
+    stage.setVisible(true);
+
+    SpectrumAnalyzer analyzer(&processor.leftChannelFifo, &processor.rightChannelFifo,
+                              processor.currentSampleRate, true);
+    analyzer.stopTimer();
+    stage.addAndMakeVisible(analyzer);
+    analyzer.setBounds(396, 38 + 40, 570, 203);
+    stage.addAndMakeVisible(*curve);
+    curve->setBounds(396, 79, 570, 255);
+
+    setBand(0, (int)BandType::HighPass, 30.0f, 0.0f);
+    setBand(1, (int)BandType::LowShelf, 120.0f, 4.0f);
+    setBand(2, (int)BandType::Peak1, 900.0f, -6.0f);
+    set(ParamIDs::bandQuality[2], 1.4f);
+    setBand(3, (int)BandType::Peak2, 4000.0f, 5.0f);
+    setBand(5, (int)BandType::LowPass, 18000.0f, 0.0f);
+    set(ParamIDs::prePostMode, 1.0f); // show the equalized signal
+    processor.selectedBand = 2;
+    runMessageLoopFor(40);
+
+    // Pink noise (white noise through a bank of first-order lowpasses), different per channel.
+    juce::Random random(7);
+    std::array<std::array<float, 3>, 2> state{};
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 80; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto white = random.nextFloat() * 2.0f - 1.0f;
+                auto& s = state[(size_t)ch];
+                s[0] = 0.99765f * s[0] + white * 0.0990460f;
+                s[1] = 0.96300f * s[1] + white * 0.2965164f;
+                s[2] = 0.57000f * s[2] + white * 1.0526913f;
+                buffer.setSample(ch, i,
+                                 0.1f * (s[0] + s[1] + s[2] + white * 0.1848f) * (ch == 0 ? 1.0f : 0.7f));
+            }
+        processor.processBlock(buffer, midi);
+        if (block % 2 == 1)
+            analyzer.timerCallback();
+    }
+
+    const auto image = stage.createComponentSnapshot(stage.getLocalBounds(), true, 1.0f);
+    const auto file = testsupport::writeSnapshot(image, "display-pink-noise");
+    SCOPED_TRACE(file.getFullPathName());
+
+    // Both channel lines inside the analysis area, the curve above the strips, a lit frame.
+    const auto area = analyzer.getAnalysisArea().translated(396, 78);
+    int leftLine = 0, rightLine = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (sameColour(p, SpectrumAnalyzer::leftChannelColour, 12))
+                ++leftLine;
+            if (sameColour(p, SpectrumAnalyzer::rightChannelColour, 12))
+                ++rightLine;
+        }
+    EXPECT_GT(leftLine, 50);
+    EXPECT_GT(rightLine, 50);
+
+    // The curve's 1.5 pixel line leaves at least one bright, neutral pixel in a column.
+    int curvePixels = 0;
+    for (int y = 79 + 4; y < 79 + 189; ++y)
+    {
+        const auto p = image.getPixelAt(396 + 100, y);
+        if (juce::jmin(p.getRed(), p.getGreen(), p.getBlue()) > 170 && p.getRed() - p.getBlue() < 20)
+            ++curvePixels;
+    }
+    EXPECT_GE(curvePixels, 1);
+
+    const auto frameOrigin = curve->getChildComponent(2)->getPosition() + curve->getPosition();
+    EXPECT_TRUE(sameColour(image.getPixelAt(frameOrigin.x + 42, frameOrigin.y + 3),
+                           FilterComponent::colourForBand(2), 40));
+
+    stage.removeAllChildren();
+}
+
+TEST_F(ResponseCurveTest, ARateChangeCannotFreezeAStalePicture)
+{
+    setBand(2, (int)BandType::Peak1, 8000.0f, 12.0f);
+    snapshot();
+
+    // A host changing the rate: the bands learn the new rate first and get their coefficients a
+    // moment later. A paint in between must not keep the old coefficients as the new picture.
+    constexpr double newRate = 22050.0;
+    processor.equalizer.prepare({newRate, 512, 2});
+    processor.currentSampleRate.store(newRate);
+    snapshot();
+    processor.equalizer.parameter(processor.makeBandRecords());
+    const auto afterUpdate = snapshot();
+
+    // What a curve over bands prepared at that rate from the start draws.
+    PluginProcessor reference;
+    reference.prepareToPlay(newRate, 512);
+    testsupport::setPlain(reference.getState(), ParamIDs::bandType[2], (float)BandType::Peak1);
+    testsupport::setPlain(reference.getState(), ParamIDs::bandFrequency[2], 8000.0f);
+    testsupport::setPlain(reference.getState(), ParamIDs::bandGain[2], 12.0f);
+    ResponseCurveComponent referenceCurve(reference.getState(), reference.equalizer, reference.selectedBand);
+    referenceCurve.setBounds(curve->getBounds());
+    const auto expected = referenceCurve.createComponentSnapshot(referenceCurve.getLocalBounds(), true, 1.0f);
+
+    int differing = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            differing += expected.getPixelAt(x, y) != afterUpdate.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}

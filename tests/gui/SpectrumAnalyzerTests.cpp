@@ -1,0 +1,512 @@
+// Sample collection on the audio thread and the FFT frames the analyzer draws from it.
+#include <gtest/gtest.h>
+
+#include "gui/SpectrumAnalyzer.h"
+#include "TestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace
+{
+using Collector = StereoSumFifo<juce::AudioBuffer<float>>;
+
+// One channel whose samples count up from `firstValue`, so every sample is recognisable.
+juce::AudioBuffer<float> rampBlock(int numSamples, float firstValue)
+{
+    juce::AudioBuffer<float> block(1, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        block.setSample(0, i, firstValue + static_cast<float>(i));
+    return block;
+}
+
+juce::AudioBuffer<float> sineOnBin(int bin, int fftLength, float amplitude)
+{
+    juce::AudioBuffer<float> block(1, fftLength);
+    for (int n = 0; n < fftLength; ++n)
+        block.setSample(0, n,
+                        amplitude * std::sin(juce::MathConstants<float>::twoPi * static_cast<float>(bin) *
+                                             static_cast<float>(n) / static_cast<float>(fftLength)));
+    return block;
+}
+
+// Makes one frame and returns it; the queue is emptied each time so frames are never dropped.
+std::vector<float> nextFrame(FFTDataGenerator<std::vector<float>>& generator,
+                             const juce::AudioBuffer<float>& block)
+{
+    generator.produceFFTDataForRendering(block, -48.0f);
+    std::vector<float> frame;
+    EXPECT_TRUE(generator.pullFrame(frame));
+    return frame;
+}
+} // namespace
+
+struct HandOverCase
+{
+    int preparedSize;
+    int hostBlockSize;
+    int callbackWithFirstReadyBlock;
+};
+
+TEST(StereoSumFifo, FirstBlockIsReadyOnTheCallbackAfterItFills)
+{
+    const HandOverCase cases[] = {
+        {512, 512, 2}, // full host blocks arrive one callback late
+        {512, 128, 5}, // short blocks accumulate until the fill buffer is full
+        {512, 100, 6},
+        {512, 1000, 1}, // a long host block fills and hands over within the same call
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.preparedSize) + " prepared, host blocks of " +
+                     juce::String(c.hostBlockSize));
+        Collector collector;
+        collector.prepare(c.preparedSize);
+
+        for (int callback = 1; callback <= c.callbackWithFirstReadyBlock; ++callback)
+        {
+            auto block = rampBlock(c.hostBlockSize, static_cast<float>((callback - 1) * c.hostBlockSize));
+            collector.updateSingleChannel(block, 0);
+            EXPECT_EQ(collector.getNumReadyBlocks(), callback < c.callbackWithFirstReadyBlock ? 0 : 1)
+                << "after callback " << callback;
+        }
+
+        juce::AudioBuffer<float> handedOver;
+        ASSERT_TRUE(collector.pullBlock(handedOver));
+        ASSERT_EQ(handedOver.getNumSamples(), c.preparedSize);
+        for (int i = 0; i < c.preparedSize; ++i)
+            ASSERT_EQ(handedOver.getSample(0, i), static_cast<float>(i)) << "sample " << i;
+    }
+}
+
+TEST(StereoSumFifo, QueueHoldsAtMost29BlocksAndDropsTheNewest)
+{
+    Collector collector;
+    collector.prepare(64);
+
+    for (int callback = 0; callback < 40; ++callback)
+    {
+        auto block = rampBlock(64, static_cast<float>(callback * 64));
+        collector.updateSingleChannel(block, 0);
+        EXPECT_LE(collector.getNumReadyBlocks(), 29);
+    }
+
+    EXPECT_EQ(collector.getNumReadyBlocks(), 29);
+
+    juce::AudioBuffer<float> block;
+    for (int expected = 0; expected < 29; ++expected)
+    {
+        ASSERT_TRUE(collector.pullBlock(block));
+        EXPECT_EQ(block.getSample(0, 0), static_cast<float>(expected * 64));
+    }
+    EXPECT_FALSE(collector.pullBlock(block));
+}
+
+TEST(StereoSumFifo, PreparingAgainKeepsQueuedBlocksButTheyReadBackSilentWithTheNewLength)
+{
+    Collector collector;
+    collector.prepare(512);
+    for (int callback = 0; callback < 3; ++callback)
+    {
+        auto block = rampBlock(512, 1.0f);
+        collector.updateSingleChannel(block, 0);
+    }
+    ASSERT_EQ(collector.getNumReadyBlocks(), 2);
+
+    collector.prepare(256);
+    EXPECT_EQ(collector.getNumReadyBlocks(), 2);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::AudioBuffer<float> block;
+        ASSERT_TRUE(collector.pullBlock(block));
+        ASSERT_EQ(block.getNumSamples(), 256);
+        EXPECT_EQ(block.getMagnitude(0, 0, 256), 0.0f);
+    }
+}
+
+TEST(StereoSumFifo, IgnoresMissingChannelsAndEmptyBlocks)
+{
+    Collector collector;
+    collector.prepare(4);
+    auto stereo = juce::AudioBuffer<float>(2, 8);
+    stereo.clear();
+    auto empty = juce::AudioBuffer<float>(1, 0);
+
+    collector.updateSingleChannel(stereo, 2);
+    collector.updateSingleChannel(stereo, -1);
+    collector.updateSingleChannel(empty, 0);
+    EXPECT_EQ(collector.getNumReadyBlocks(), 0);
+
+    collector.updateSingleChannel(stereo, 1); // 8 samples into blocks of 4: one handed over
+    EXPECT_EQ(collector.getNumReadyBlocks(), 1);
+}
+
+TEST(StereoSumFifo, FeedingAllocatesNothing)
+{
+    Collector collector;
+    collector.prepare(512);
+    auto block = rampBlock(480, 0.5f); // not a multiple of the prepared size
+
+    // A block copy that reallocated would go through JUCE's HeapBlock, which calls malloc
+    // directly: the counter has to count the C allocator as well as operator new to see it.
+    std::size_t allocations = 0;
+    {
+        testsupport::ScopedAllocationCounter counter;
+        // 100 callbacks fill the queue and then keep hitting the full-queue path.
+        for (int callback = 0; callback < 100; ++callback)
+            collector.updateSingleChannel(block, 0);
+        allocations = counter.count();
+    }
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(collector.getNumReadyBlocks(), 29);
+}
+
+class FFTDataGeneratorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { generator.changeOrder(order2048); }
+
+    static constexpr int fftLength = 2048;
+    static constexpr int numBins = fftLength / 2;
+    static constexpr int sineBin = 64;
+    FFTDataGenerator<std::vector<float>> generator;
+    juce::AudioBuffer<float> silence{1, fftLength};
+    juce::AudioBuffer<float> fullScaleSine = sineOnBin(sineBin, fftLength, 1.0f);
+};
+
+TEST_F(FFTDataGeneratorTest, SilenceReadsTheFloorAndNeverBelow)
+{
+    silence.clear();
+    EXPECT_EQ(generator.getFftLength(), fftLength);
+
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber)
+    {
+        const auto frame = nextFrame(generator, silence);
+        ASSERT_EQ(frame.size(), static_cast<size_t>(2 * fftLength));
+        for (int k = 0; k < numBins; ++k)
+            ASSERT_EQ(frame[static_cast<size_t>(k)], -48.0f) << "bin " << k;
+    }
+}
+
+TEST_F(FFTDataGeneratorTest, FullScaleSineOnABinCentreRisesBy3Point5DbPerFrameToZeroDb)
+{
+    for (int frameNumber = 1; frameNumber <= 13; ++frameNumber)
+    {
+        const auto frame = nextFrame(generator, fullScaleSine);
+        EXPECT_FLOAT_EQ(frame[sineBin], -48.0f + 3.5f * static_cast<float>(frameNumber))
+            << "frame " << frameNumber;
+    }
+
+    // The 14th frame is no longer limited and reads the true level.
+    for (int frameNumber = 14; frameNumber <= 20; ++frameNumber)
+        EXPECT_NEAR(nextFrame(generator, fullScaleSine)[sineBin], 0.0f, 0.01f) << "frame " << frameNumber;
+}
+
+TEST_F(FFTDataGeneratorTest, LevelFallsBy0Point15DbPerFrameUntilTheFloor)
+{
+    silence.clear();
+    for (int frameNumber = 0; frameNumber < 14; ++frameNumber)
+        nextFrame(generator, fullScaleSine);
+
+    auto previous = nextFrame(generator, fullScaleSine)[sineBin];
+    ASSERT_NEAR(previous, 0.0f, 0.01f);
+
+    for (int frameNumber = 1; frameNumber <= 320; ++frameNumber)
+    {
+        const auto level = nextFrame(generator, silence)[sineBin];
+        if (frameNumber < 320)
+        {
+            ASSERT_NEAR(previous - level, 0.15f, 1.0e-3f) << "frame " << frameNumber;
+        }
+        ASSERT_GE(level, -48.0f);
+        previous = level;
+    }
+    EXPECT_NEAR(previous, -48.0f, 0.01f);
+    EXPECT_EQ(nextFrame(generator, silence)[sineBin], -48.0f);
+}
+
+TEST_F(FFTDataGeneratorTest, FramesWaitInTheQueueUntilPulled)
+{
+    for (int i = 0; i < 3; ++i)
+        generator.produceFFTDataForRendering(fullScaleSine, -48.0f);
+    EXPECT_EQ(generator.getNumReadyFrames(), 3);
+
+    std::vector<float> frame;
+    ASSERT_TRUE(generator.pullFrame(frame));
+    EXPECT_FLOAT_EQ(frame[sineBin], -44.5f); // the oldest frame comes out first
+    EXPECT_EQ(generator.getNumReadyFrames(), 2);
+}
+
+//==============================================================================
+// The analyzer view: geometry of the grid, the lines drawn from collected audio.
+namespace
+{
+constexpr double viewRate = 48000.0;
+constexpr int hostBlock = 512;
+
+// A sine that continues across blocks, so the analysis window always holds a clean tone.
+struct ToneSource
+{
+    double frequency;
+    float amplitude;
+    long long position = 0;
+
+    juce::AudioBuffer<float> next(int numSamples)
+    {
+        juce::AudioBuffer<float> block(1, numSamples);
+        testsupport::fillSine(block, viewRate, frequency, amplitude, position);
+        position += numSamples;
+        return block;
+    }
+};
+
+float pathYAtX(const juce::Path& path, float x)
+{
+    juce::Path::Iterator it(path);
+    while (it.next())
+        if ((it.elementType == juce::Path::Iterator::lineTo ||
+             it.elementType == juce::Path::Iterator::startNewSubPath) &&
+            it.x1 == x)
+            return it.y1;
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+// x of one bin in the generator's path (relative to the analysis area's left edge).
+float binX(int bin, float areaWidth)
+{
+    const auto frequency = static_cast<float>(bin) * static_cast<float>(viewRate / 2048.0);
+    return std::floor((std::log10(frequency) - std::log10(20.0f)) / 3.0f * areaWidth);
+}
+
+// Level to the path's y, as the generator maps it (0 dB at the area's top, the floor at its height).
+float levelY(float level, juce::Rectangle<int> area)
+{
+    const auto top = static_cast<float>(area.getY());
+    const auto bottom = static_cast<float>(area.getHeight());
+    return bottom + (level + 48.0f) * (top - bottom) / 48.0f;
+}
+
+class SpectrumAnalyzerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        left.prepare(hostBlock);
+        right.prepare(hostBlock);
+        analyzer = std::make_unique<SpectrumAnalyzer>(&left, &right, rate, true);
+        analyzer->stopTimer(); // ticks are driven by hand
+        analyzer->setBounds(0, 0, 570, 203);
+        analyzer->setVisible(true);
+    }
+
+    void feed(Collector& collector, ToneSource& tone, int numBlocks)
+    {
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            auto block = tone.next(hostBlock);
+            collector.updateSingleChannel(block, 0);
+        }
+    }
+
+    juce::Image snapshot()
+    {
+        return analyzer->createComponentSnapshot(analyzer->getLocalBounds(), true, 1.0f);
+    }
+
+    Collector left, right;
+    std::atomic<double> rate{viewRate};
+    std::unique_ptr<SpectrumAnalyzer> analyzer;
+};
+
+bool isGridGrey(juce::Colour c)
+{
+    return c.getRed() >= 30 && c.getRed() <= 60 && c.getRed() == c.getBlue();
+}
+bool isBlack(juce::Colour c)
+{
+    return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
+}
+} // namespace
+
+TEST_F(SpectrumAnalyzerViewTest, GridLinesAndLabelsStandWhereTheAnalysisAreaPutsThem)
+{
+    ASSERT_EQ(analyzer->getDisplayScale(), 1.0f);
+    EXPECT_EQ(analyzer->getAnalysisArea(), juce::Rectangle<int>(45, 16, 493, 181));
+
+    const auto image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-grid");
+
+    const int verticalLines[] = {45,  110, 123, 134, 143, 152, 159, 209, 238,
+                                 258, 274, 324, 373, 402, 423, 439, 488, 538};
+    for (const int x : verticalLines)
+    {
+        SCOPED_TRACE("vertical line at x = " + juce::String(x));
+        // Row 8 is where the top level line crosses (brighter); the line starts there.
+        EXPECT_FALSE(isBlack(image.getPixelAt(x, 8)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 9)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 70)));
+        EXPECT_TRUE(isGridGrey(image.getPixelAt(x, 188)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x, 7)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x, 189)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(x + 1, 70)));
+    }
+
+    for (const int y : {8, 52, 95, 138, 181})
+    {
+        SCOPED_TRACE("level line at y = " + juce::String(y));
+        for (const int x : {46, 200, 300, 537})
+            EXPECT_TRUE(isGridGrey(image.getPixelAt(x, y))) << "x " << x;
+        EXPECT_TRUE(isBlack(image.getPixelAt(300, y + 1)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(44, y)));
+        EXPECT_TRUE(isBlack(image.getPixelAt(540, y)));
+    }
+
+    // Labels: white text centred under their grid lines, in the bottom rows.
+    const juce::String expectedTexts[] = {"20Hz", "50Hz", "100Hz", "500Hz", "1kHz", "5kHz", "10kHz", "20kHz"};
+    const int labelLines[] = {45, 110, 159, 274, 324, 439, 488, 538};
+    for (size_t i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(expectedTexts[i]);
+        const auto frequency = SpectrumAnalyzer::gridFrequencies()[static_cast<size_t>(
+            SpectrumAnalyzer::labelledGridLines()[i])];
+        EXPECT_EQ(SpectrumAnalyzer::labelText(frequency), expectedTexts[i]);
+
+        int brightNearLine = 0;
+        for (int y = 193; y < 203; ++y)
+            for (int x = labelLines[i] - 6; x <= labelLines[i] + 6; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.6f)
+                    ++brightNearLine;
+        EXPECT_GT(brightNearLine, 3);
+    }
+    // Nothing bright between the 1kHz and 5kHz labels.
+    for (int y = 193; y < 203; ++y)
+        for (int x = 345; x < 420; ++x)
+            ASSERT_LT(image.getPixelAt(x, y).getBrightness(), 0.2f) << x << ", " << y;
+}
+
+TEST_F(SpectrumAnalyzerViewTest, FullScaleSineOnBin43ReachesTheZeroDecibelHeightAfter14Frames)
+{
+    ToneSource tone{1007.8125, 1.0f}; // exactly bin 43 of 2048 at 48 kHz
+    const auto area = analyzer->getAnalysisArea();
+    const auto x = binX(43, static_cast<float>(area.getWidth()));
+
+    // 14 callbacks hand over 13 blocks: 13 frames, the level still held back by the rise limit.
+    feed(left, tone, 14);
+    analyzer->timerCallback();
+    EXPECT_NEAR(pathYAtX(analyzer->getLeftProducer().getPath(), x), levelY(-48.0f + 13 * 3.5f, area), 0.01f);
+
+    feed(left, tone, 1);
+    analyzer->timerCallback();
+    EXPECT_NEAR(pathYAtX(analyzer->getLeftProducer().getPath(), x), static_cast<float>(area.getY()), 0.05f);
+
+    const auto image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-sine-bin43");
+}
+
+TEST_F(SpectrumAnalyzerViewTest, WithoutAudioTheLinesStayAsTheyWere)
+{
+    ToneSource tone{1007.8125, 1.0f};
+    feed(left, tone, 20);
+    feed(right, tone, 20);
+    analyzer->timerCallback();
+
+    const auto leftBefore = analyzer->getLeftProducer().getPath().toString();
+    const auto rightBefore = analyzer->getRightProducer().getPath().toString();
+    const auto imageBefore = snapshot();
+    ASSERT_TRUE(leftBefore.isNotEmpty());
+
+    for (int tick = 0; tick < 100; ++tick)
+        analyzer->timerCallback();
+
+    EXPECT_EQ(analyzer->getLeftProducer().getPath().toString(), leftBefore);
+    EXPECT_EQ(analyzer->getRightProducer().getPath().toString(), rightBefore);
+    const auto imageAfter = snapshot();
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 570; ++x)
+            ASSERT_EQ(imageBefore.getPixelAt(x, y), imageAfter.getPixelAt(x, y)) << x << ", " << y;
+}
+
+TEST_F(SpectrumAnalyzerViewTest, MonoBusDrawsOnlyTheFirstChannelsLine)
+{
+    struct Case
+    {
+        bool feedSecondChannel;
+        const char* snapshotName;
+    };
+    const Case cases[] = {{false, "analyzer-mono"}, {true, "analyzer-stereo"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.snapshotName);
+        SetUp();
+        ToneSource leftTone{1007.8125, 0.5f}, rightTone{5000.0, 0.5f};
+        feed(left, leftTone, 20);
+        if (c.feedSecondChannel)
+            feed(right, rightTone, 20);
+        analyzer->timerCallback();
+
+        EXPECT_EQ(analyzer->getRightProducer().getPath().isEmpty(), !c.feedSecondChannel);
+
+        const auto image = snapshot();
+        testsupport::writeSnapshot(image, c.snapshotName);
+
+        int bluish = 0, orange = 0;
+        const auto area = analyzer->getAnalysisArea();
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                if (p.getBlue() >= p.getRed() + 8 && p.getBlue() > 60)
+                    ++bluish;
+                if (p.getRed() >= 150 && p.getRed() >= p.getBlue() + 60)
+                    ++orange;
+            }
+        EXPECT_GT(bluish, 100);
+        if (c.feedSecondChannel)
+            EXPECT_GT(orange, 100);
+        else
+            EXPECT_EQ(orange, 0);
+    }
+}
+
+TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Samples)
+{
+    struct Case
+    {
+        bool toneInLastHalf;
+        float expectedLevel; // one frame from the -48 dB start: floor, or one 3.5 dB rise step
+    };
+    const Case cases[] = {{false, -48.0f}, {true, -44.5f}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.toneInLastHalf ? "tone in the last 2048 samples" : "tone in the first 2048 samples");
+        Collector longBlocks;
+        longBlocks.prepare(4096);
+        std::atomic<double> longRate{viewRate};
+        SpectrumAnalyzer view(&longBlocks, &right, longRate, false);
+        view.stopTimer();
+        view.setBounds(0, 0, 570, 203);
+        view.setVisible(true);
+
+        ToneSource tone{1007.8125, 1.0f};
+        juce::AudioBuffer<float> block(1, 4096);
+        block.clear();
+        const auto half = tone.next(2048);
+        block.copyFrom(0, c.toneInLastHalf ? 2048 : 0, half, 0, 0, 2048);
+        longBlocks.updateSingleChannel(block, 0);
+        juce::AudioBuffer<float> oneSample(1, 1);
+        oneSample.clear();
+        longBlocks.updateSingleChannel(oneSample, 0); // hands the long block over
+
+        view.timerCallback();
+        const auto area = view.getAnalysisArea();
+        EXPECT_NEAR(pathYAtX(view.getLeftProducer().getPath(), binX(43, static_cast<float>(area.getWidth()))),
+                    levelY(c.expectedLevel, area), 0.05f);
+    }
+}

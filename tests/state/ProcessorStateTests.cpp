@@ -1,0 +1,233 @@
+// The processor's saved state: round trips, restores and damaged or foreign chunks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "ProcessorTestSupport.h"
+
+using namespace testsupport;
+using Record = Filter<float>::Parameter;
+
+//==============================================================================
+// Saved state
+
+TEST(ProcessorState, FreshStateRoundTripsIntoAnotherInstance)
+{
+    PluginProcessor a, b;
+    const auto chunk = saveState(a);
+    b.setStateInformation(chunk.getData(), (int)chunk.getSize());
+
+    const auto tree = b.getState().copyState();
+    EXPECT_TRUE(tree.hasType("TandrelEQ"));
+    EXPECT_EQ(tree.getProperty("presetName").toString(), "");
+    EXPECT_EQ(tree.getNumChildren(), 35);
+    EXPECT_TRUE(tree.isEquivalentTo(a.getState().copyState()));
+    EXPECT_EQ(saveState(b), chunk);
+}
+
+TEST(ProcessorState, RestoredBandMatchesBeforeAnyAudioIsProcessed)
+{
+    PluginProcessor a, b;
+    setBand(a, 2, 3, 2500.0f, 4.0f, 2.0f);
+    const auto chunk = saveState(a); // saved immediately: the latest values must be in it
+
+    b.setStateInformation(chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ(getPlain(b, "eqType_3"), 3.0f);
+    EXPECT_NEAR(getPlain(b, "eqFrequency_3"), 2500.0f, 0.01f);
+    EXPECT_EQ(b.equalizer.getBand(2).currentParameter, (Record{false, 3, 2500.0f, 4.0f, 2.0f}));
+    // Not prepared yet: computed for 44.1 kHz until the first preparation.
+    EXPECT_NEAR(bandMagnitudeDb(b.equalizer.getBand(2), 2500.0, 44100.0), 4.0, 0.01);
+    const auto tree = b.getState().copyState();
+    EXPECT_EQ((double)tree.getChildWithProperty("id", "eqType_3").getProperty("value"), 3.0);
+}
+
+TEST(ProcessorState, TreeWithoutDryWetKeepsTheCurrentMix)
+{
+    PluginProcessor p;
+    setPlain(p, ParamIDs::dryWet, 0.3f);
+
+    PluginProcessor other;
+    setPlain(other, "eqGain_2", 5.0f);
+    auto tree = other.getState().copyState();
+    tree.removeChild(tree.getChildWithProperty("id", "dryWet"), nullptr);
+    juce::MemoryOutputStream stream;
+    tree.writeToStream(stream);
+    p.setStateInformation(stream.getData(), (int)stream.getDataSize());
+
+    EXPECT_NEAR(getPlain(p, ParamIDs::dryWet), 0.3f, 1e-6f);
+    EXPECT_NEAR(getPlain(p, "eqGain_2"), 5.0f, 1e-6f);
+    EXPECT_TRUE(p.getState().copyState().getChildWithProperty("id", "dryWet").isValid());
+}
+
+TEST(ProcessorState, DamagedChunksLeaveTheStateUntouched)
+{
+    PluginProcessor source;
+    setBand(source, 1, 1, 150.0f, 3.0f, 0.9f);
+    const auto chunk = saveState(source);
+
+    PluginProcessor p;
+    setBand(p, 4, 4, 6000.0f, -2.0f, 1.5f);
+    const auto before = saveState(p);
+    auto expectUnchanged = [&](const void* data, int size, const juce::String& what)
+    {
+        p.setStateInformation(data, size);
+        EXPECT_EQ(saveState(p), before) << what;
+    };
+
+    expectUnchanged(nullptr, 0, "no data");
+    expectUnchanged(chunk.getData(), 0, "zero bytes");
+    for (int length = 1; length < (int)chunk.getSize(); ++length)
+        expectUnchanged(chunk.getData(), length, "truncated to " + juce::String(length));
+
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::vector<char> noise((size_t)(1 + rng() % 600));
+        for (auto& c : noise)
+            c = (char)(rng() & 0xff);
+        expectUnchanged(noise.data(), (int)noise.size(), "random bytes " + juce::String(i));
+    }
+
+    // Counts and lengths far beyond the data: a valid start declaring a billion children.
+    juce::MemoryOutputStream huge;
+    huge.writeString("TandrelEQ");
+    huge.writeCompressedInt(0);
+    huge.writeCompressedInt(1 << 30);
+    huge.writeString("PARAM");
+    expectUnchanged(huge.getData(), (int)huge.getDataSize(), "huge child count");
+
+    juce::MemoryOutputStream hugeProperty;
+    hugeProperty.writeString("TandrelEQ");
+    hugeProperty.writeCompressedInt(1);
+    hugeProperty.writeString("presetName");
+    hugeProperty.writeCompressedInt(0x7fffffff);
+    hugeProperty.writeByte(5);
+    expectUnchanged(hugeProperty.getData(), (int)hugeProperty.getDataSize(), "huge property length");
+}
+
+TEST(ProcessorState, BitFlippedChunksNeverLeaveAParameterOutOfRangeOrNotFinite)
+{
+    PluginProcessor source;
+    const auto chunk = saveState(source);
+    std::mt19937 rng(77);
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        juce::MemoryBlock damaged(chunk);
+        const int flips = 1 + (int)(rng() % 4);
+        for (int f = 0; f < flips; ++f)
+        {
+            auto* bytes = static_cast<juce::uint8*>(damaged.getData());
+            bytes[rng() % damaged.getSize()] ^= (juce::uint8)(1u << (rng() % 8));
+        }
+        PluginProcessor p;
+        p.setStateInformation(damaged.getData(), (int)damaged.getSize());
+        for (auto* parameter : p.getParameters())
+        {
+            const float v = parameter->getValue();
+            ASSERT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << "case " << i;
+        }
+    }
+}
+
+TEST(ProcessorState, UnusableValuesInAChunkSkipOnlyTheirParameters)
+{
+    struct BadValue
+    {
+        const char* childType;
+        juce::var value;
+    };
+    const BadValue cases[] = {
+        {"PARAM", std::numeric_limits<double>::quiet_NaN()},
+        {"PARAM", std::numeric_limits<double>::infinity()},
+        {"PARAM", "nan"},
+        {"PARAM", "-inf"},
+        {"PARAM", "loud"},
+        {"PARAM", ""},
+        // The parameter store binds any child whose id matches, whatever its type.
+        {"SOMETHING", "nan"},
+        {"SOMETHING", std::numeric_limits<double>::quiet_NaN()},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.childType) + " " + c.value.toString());
+        PluginProcessor source, p;
+        setPlain(p, "eqGain_1", -5.0f);
+        auto tree = source.getState().copyState();
+        auto bad = tree.getChildWithProperty("id", "eqGain_1");
+        bad.setProperty("value", c.value, nullptr);
+        if (juce::String(c.childType) != "PARAM")
+        {
+            // Moved into a child of another type, after the PARAM children it overrides.
+            tree.removeChild(bad, nullptr);
+            juce::ValueTree other(c.childType);
+            other.copyPropertiesFrom(bad, nullptr);
+            tree.appendChild(other, nullptr);
+        }
+        tree.getChildWithProperty("id", "eqGain_2").setProperty("value", 7.0, nullptr);
+
+        const auto chunk = chunkOf(tree);
+        p.setStateInformation(chunk.getData(), (int)chunk.getSize());
+
+        EXPECT_FLOAT_EQ(getPlain(p, "eqGain_1"), -5.0f) << "the damaged value is skipped";
+        EXPECT_FLOAT_EQ(getPlain(p, "eqGain_2"), 7.0f) << "the rest of the session loads";
+
+        // The next saved session restores as a whole.
+        PluginProcessor reopened;
+        const auto saved = saveState(p);
+        reopened.setStateInformation(saved.getData(), (int)saved.getSize());
+        EXPECT_FLOAT_EQ(getPlain(reopened, "eqGain_1"), -5.0f);
+        EXPECT_FLOAT_EQ(getPlain(reopened, "eqGain_2"), 7.0f);
+    }
+}
+
+TEST(ProcessorState, ChunkOfAnotherTypeIsRefusedAndPresetsStillLoad)
+{
+    PluginProcessor source, p;
+    setPlain(source, "eqGain_3", 9.0f);
+    for (const char* type : {"TandrelEQ\x01", "TandrelEP", "SomeOtherPlugin"})
+    {
+        SCOPED_TRACE(type);
+        auto tree = source.getState().copyState();
+        juce::ValueTree foreign(type);
+        foreign.copyPropertiesAndChildrenFrom(tree, nullptr);
+        const auto before = saveState(p);
+        const auto chunk = chunkOf(foreign);
+        p.setStateInformation(chunk.getData(), (int)chunk.getSize());
+        EXPECT_EQ(saveState(p), before);
+        EXPECT_EQ(p.getState().state.getType().toString(), "TandrelEQ");
+    }
+
+    p.presetManager->loadPreset({"JAZZ", true});
+    EXPECT_EQ(p.presetManager->getCurrentPresetName(), "JAZZ");
+}
+
+TEST(ProcessorState, BytesAfterACompleteTreeAreIgnored)
+{
+    PluginProcessor source, p;
+    setPlain(source, "eqGain_4", -6.0f);
+    auto chunk = saveState(source);
+    const char trailing[] = {0x00, 0x7f, 0x12, 0x34};
+    chunk.append(trailing, sizeof(trailing));
+
+    p.setStateInformation(chunk.getData(), (int)chunk.getSize());
+    EXPECT_FLOAT_EQ(getPlain(p, "eqGain_4"), -6.0f);
+}
+
+TEST(ProcessorState, SessionCarriesTheCurrentPresetName)
+{
+    PluginProcessor a, b;
+    EXPECT_EQ(a.presetManager->getCurrentPresetName(), "");
+    EXPECT_EQ(a.presetManager->getFactoryPresets().size(), 10);
+
+    a.presetManager->loadPreset({"JAZZ", true});
+    EXPECT_NEAR(getPlain(a, "eqFrequency_1"), 64.58f, 0.001f);
+    const auto chunk = saveState(a);
+    b.setStateInformation(chunk.getData(), (int)chunk.getSize());
+    EXPECT_EQ(b.presetManager->getCurrentPresetName(), "JAZZ");
+    EXPECT_NEAR(getPlain(b, "eqGain_6"), 5.46f, 0.001f);
+    EXPECT_NEAR(b.equalizer.getBand(5).currentParameter.gain, 5.46f, 0.001f);
+}
