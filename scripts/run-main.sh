@@ -4,11 +4,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${TANDREL_BUILD_DIR:-$here/build}"
+build_type="${TANDREL_BUILD_TYPE:-RelWithDebInfo}"
 
 bash "$here/scripts/setup.sh"
-TANDREL_BUILD_DIR="$build_dir" bash "$here/scripts/build.sh"
+TANDREL_BUILD_DIR="$build_dir" TANDREL_BUILD_TYPE="$build_type" bash "$here/scripts/build.sh"
 
-artefacts="$(find "$build_dir/TandrelEQ_artefacts" -maxdepth 1 -mindepth 1 -type d | head -n1)"
+# The artefacts folder also holds JuceLibraryCode/; the binaries sit in the build type's folder.
+artefacts="$build_dir/TandrelEQ_artefacts/$build_type"
 standalone="$artefacts/Standalone/Tandrel EQ"
 vst3="$artefacts/VST3/Tandrel EQ.vst3"
 

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]).getFullPathName());
+    format.findAllTypesForFile(
+        types, juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]).getFullPathName());
     if (types.isEmpty())
     {
         std::fprintf(stderr, "No VST3 plug-in found at %s\n", argv[1]);
@@ -71,12 +72,14 @@ int main(int argc, char** argv)
     Equalizer<float>::Records records{};
     const float defaultFrequencies[] = {20.0f, 200.0f, 1000.0f, 5000.0f, 8000.0f, 20000.0f};
     for (int band = 0; band < 6; ++band)
-        records[(size_t)band] = {false, band, defaultFrequencies[band], 0.0f, 0.71f}; // Q 0.707 snaps to its 0.01 step
+        records[(size_t)band] = {false, band, defaultFrequencies[band], 0.0f,
+                                 0.71f}; // Q 0.707 snaps to its 0.01 step
 
     for (const auto& s : settings)
     {
         const auto prefix = "Band " + juce::String(s.band) + ": ";
-        auto setText = [&](const juce::String& name, const juce::String& text) {
+        auto setText = [&](const juce::String& name, const juce::String& text)
+        {
             if (auto* parameter = findByName(*plugin, prefix + name))
                 parameter->setValueNotifyingHost(parameter->getValueForText(text));
         };
@@ -99,12 +102,15 @@ int main(int argc, char** argv)
 
     std::printf("\n%12s %14s %14s %10s\n", "frequency", "measured dB", "expected dB", "error dB");
     juce::MidiBuffer midi;
+    constexpr double toleranceDb = 0.01;
+    double worstErrorDb = 0.0;
     for (double frequency : {46.875, 93.75, 187.5, 468.75, 1031.25, 2015.625, 3984.375, 7968.75, 15000.0})
     {
         double expectedDb = 0.0;
         for (int band = 0; band < 6; ++band)
             expectedDb += juce::Decibels::gainToDecibels(
-                prediction.getBand(band).duplicator.state->getMagnitudeForFrequency(frequency, sampleRate), -300.0);
+                prediction.getBand(band).duplicator.state->getMagnitudeForFrequency(frequency, sampleRate),
+                -300.0);
 
         juce::AudioBuffer<float> block(2, blockSize);
         double sum = 0.0;
@@ -114,17 +120,27 @@ int main(int argc, char** argv)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    block.setSample(ch, i, 0.1f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * frequency *
-                                                                   (double)(position + i) / sampleRate));
+                    block.setSample(ch, i,
+                                    0.1f * (float)std::sin(2.0 * juce::MathConstants<double>::pi * frequency *
+                                                           (double)(position + i) / sampleRate));
             plugin->processBlock(block, midi);
             position += blockSize;
             if (b >= 40)
                 for (int i = 0; i < blockSize; ++i, ++measuredSamples)
                     sum += (double)block.getSample(0, i) * block.getSample(0, i);
         }
-        const double measuredDb = juce::Decibels::gainToDecibels(std::sqrt(sum / measuredSamples) / (0.1 / std::sqrt(2.0)));
-        std::printf("%9.2f Hz %14.2f %14.2f %10.3f\n", frequency, measuredDb, expectedDb, measuredDb - expectedDb);
+        const double measuredDb =
+            juce::Decibels::gainToDecibels(std::sqrt(sum / measuredSamples) / (0.1 / std::sqrt(2.0)));
+        std::printf("%9.2f Hz %14.2f %14.2f %10.3f\n", frequency, measuredDb, expectedDb,
+                    measuredDb - expectedDb);
+        const double errorDb = std::abs(measuredDb - expectedDb);
+        if (!(errorDb <= worstErrorDb)) // a NaN error becomes the worst and fails the run
+            worstErrorDb = errorDb;
     }
     plugin->releaseResources();
-    return 0;
+
+    const bool withinTolerance = worstErrorDb <= toleranceDb;
+    std::printf("\n%s: largest error %.3f dB (tolerance %.2f dB)\n", withinTolerance ? "PASS" : "FAIL",
+                worstErrorDb, toleranceDb);
+    return withinTolerance ? 0 : 1;
 }
