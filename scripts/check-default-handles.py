@@ -12,7 +12,6 @@ import sys
 WIDTH, HEIGHT = 1250, 375
 BAND_COLOURS = [0x2DAFC3, 0x16A31A, 0x7AAD0D, 0xBD6C07, 0xB81D07, 0xBD0077]
 FREQUENCIES = [20.0, 200.0, 1000.0, 5000.0, 8000.0, 20000.0]
-LINE = (0xF5, 0xF5, 0xF5)  # whitesmoke
 # The response curve's plot inside the editor, above the band strips (which show band colours too).
 PLOT_X, PLOT_Y, PLOT_W, PLOT_H = 396, 79, 570, 193
 
@@ -31,6 +30,11 @@ def pixel(raw, x, y):
 
 def near(a, b, tolerance=3):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def is_line(rgb):
+    # The line is whitesmoke, 1.5 pixels wide, so each row it crosses shows it partly covered.
+    return min(rgb) > 140 and max(rgb) - min(rgb) < 25
 
 
 def main():
@@ -53,18 +57,19 @@ def main():
     if max(c[1] for c in centres) - min(c[1] for c in centres) > 1:
         sys.exit(f"FAIL: the handles are not on one level: {[c[1] for c in centres]}")
 
-    # Handles 1 to 5 sit where the log axis puts their frequencies (handle 6 is held inside the edge).
+    # Handles 2 to 5 sit where the log axis puts their frequencies (handles 1 and 6 are held
+    # inside the plot's edges).
     axis = [math.log10(f / 20.0) / 3.0 for f in FREQUENCIES]
-    scale = (xs[3] - xs[0]) / (axis[3] - axis[0])
-    for band in (1, 2, 4):
-        expected = xs[0] + (axis[band] - axis[0]) * scale
+    scale = (xs[4] - xs[1]) / (axis[4] - axis[1])
+    for band in (2, 3):
+        expected = xs[1] + (axis[band] - axis[1]) * scale
         if abs(xs[band] - expected) > 2:
             sys.exit(f"FAIL: band {band + 1}'s handle is at x {xs[band]}, expected about {expected:.1f}")
 
     # The flat response line runs along the handles' level between the first and the last handle.
     y = centres[0][1]
     columns = range(xs[0], xs[5] + 1)
-    lit = sum(1 for x in columns if any(near(pixel(raw, x, y + dy), LINE, 40) for dy in (-1, 0, 1)))
+    lit = sum(1 for x in columns if any(is_line(pixel(raw, x, y + dy)) for dy in (-1, 0, 1)))
     if lit < 0.6 * len(columns):
         sys.exit(f"FAIL: no flat response line at y {y}: {lit} of {len(columns)} columns lit")
     print(f"PASS: six handles at their default frequencies on a flat line ({lit}/{len(columns)} columns lit)")
