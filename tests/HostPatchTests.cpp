@@ -225,13 +225,11 @@ TEST(Vst3Wrapper, SurvivesDamagedPrivateData)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const auto output = log.loadFileAsString();
-    auto lines = juce::StringArray::fromLines(output.trim());
-    const auto lastChunk = lines.joinIntoString("\n")
-                               .fromLastOccurrenceOf("\nchunk ", true, false)
-                               .upToFirstOccurrenceOf("\n", false, false);
+    const auto lastChunk =
+        output.fromLastOccurrenceOf("chunk ", true, false).upToFirstOccurrenceOf("\n", false, false);
 
     ASSERT_FALSE(WIFSIGNALED(status))
-        << "the host process died with signal " << WTERMSIG(status) << " while loading" << lastChunk;
+        << "the host process died with signal " << WTERMSIG(status) << " while loading damaged " << lastChunk;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << output.getLastCharacters(2000);
     EXPECT_TRUE(output.contains("survived " + juce::String(4 * chunksPerKind) + " damaged chunks"))
