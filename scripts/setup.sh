@@ -12,6 +12,9 @@ packages=(
     jackd2 libasound2-plugins      # paced audio for scripts/measure-editor.sh (private JACK dummy server)
     xdotool imagemagick bc python3 # Standalone runs: real X input, screenshots, window-close requests
     clang-format                   # style check in CI
+    patch                          # applies cmake/juce-patches to the build's copy of the JUCE modules
+    serdi                          # the tests parse the LV2 bundle's Turtle files
+    dpkg-dev binutils              # the Debian package (cpack, dpkg-shlibdeps) and the shipped-binary check (nm, strings)
 )
 
 missing=()

@@ -1,9 +1,10 @@
-// Loads the built VST3 and LV2 binaries through JUCE's own hosting classes and checks what a
+// Loads the built (or, for the package test, the installed) VST3 and LV2 binaries through JUCE's own hosting classes and checks what a
 // host sees: the parameters, the audio, the saved state and the accepted channel layouts.
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostTestSupport.h"
 #include "state/PluginParameter.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
@@ -23,31 +24,7 @@ const char* const expectedNames[] = {
     "Band 6: Q",         "Stereo",         "Pre/Post",     "Output Gain",       "Dry Wet Mix",
 };
 
-// JUCE's LV2 host finds plug-ins by URI in ~/.lv2 and the system folders, and ignores LV2_PATH.
-// HOME is pointed at a private folder holding a copy of the bundle under test before any LV2
-// world is created, so an installed copy can never stand in for the build.
-class PrivateLv2Home
-{
-public:
-    PrivateLv2Home()
-    {
-        const juce::File bundle(TANDREL_LV2_BUNDLE);
-        bundle.copyDirectoryTo(home.get().getChildFile(".lv2").getChildFile(bundle.getFileName()));
-    }
-
-    static bool systemHasAnotherCopy()
-    {
-        for (auto folder : {"/usr/lib/lv2", "/usr/local/lib/lv2"})
-            for (const auto& entry : juce::File(folder).findChildFiles(juce::File::findDirectories, false, "*.lv2"))
-                if (entry.getChildFile("manifest.ttl").loadFileAsString().contains(TANDREL_LV2_URI))
-                    return true;
-        return false;
-    }
-
-private:
-    testsupport::TemporaryFolder home;
-    testsupport::ScopedHome scopedHome{home.get()};
-};
+using hosttest::PrivateLv2Home;
 
 enum class Format
 {
@@ -59,38 +36,10 @@ std::string formatName(Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
 
 std::unique_ptr<juce::AudioPluginInstance> load(Format format, juce::String& error)
 {
-    std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
-    juce::String identifier;
-    if (format == Format::vst3)
-    {
-        pluginFormat = std::make_unique<juce::VST3PluginFormat>();
-        // The module sits at <bundle>/Contents/<arch>/<name>.so.
-        identifier = juce::File(TANDREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory()
-                         .getFullPathName();
-    }
-    else
-    {
-        pluginFormat = std::make_unique<juce::LV2PluginFormat>();
-        identifier = TANDREL_LV2_URI;
-    }
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    pluginFormat->findAllTypesForFile(types, identifier);
-    if (types.isEmpty())
-    {
-        error = "no plug-in found at " + identifier;
-        return nullptr;
-    }
-    return pluginFormat->createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
+    return hosttest::load(format == Format::vst3, sampleRate, blockSize, error);
 }
 
-juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const juce::String& name)
-{
-    for (auto* parameter : p.getParameters())
-        if (parameter->getName(100) == name)
-            return parameter;
-    return nullptr;
-}
+using hosttest::findByName;
 
 void render(juce::AudioProcessor& p, juce::AudioBuffer<float>& output, int blocks)
 {
@@ -219,7 +168,7 @@ TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
 
 TEST(Lv2Bundle, DeclaresTheParametersInHostOrder)
 {
-    const auto ttl = juce::File(TANDREL_LV2_BUNDLE).getChildFile("dsp.ttl").loadFileAsString();
+    const auto ttl = hosttest::lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
     const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
     juce::StringArray declared;
     declared.addTokens(writable.removeCharacters(" \t\r\n"), ",", "");
