@@ -81,13 +81,13 @@ start_app() {
         sleep 0.2
     done
     [[ -n "$window" ]] || fail "no window appeared"
-    sleep 2 # first paint of the editor and its timers
     eval "$(xdotool getwindowgeometry --shell "$window")"
     ((WIDTH >= 1250 && HEIGHT >= 375)) || fail "window ${WIDTH}x${HEIGHT} cannot hold the editor"
     # The editor fills the bottom of the window, below the title bar (and any notice bar).
     editor_x=$((X + (WIDTH - 1250) / 2))
     editor_y=$((Y + HEIGHT - 375))
     echo "window $window at $X,$Y ${WIDTH}x${HEIGHT}; editor at $editor_x,$editor_y"
+    settled_shot "start-$1"
 }
 
 quit_app() {
@@ -105,13 +105,52 @@ keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
 
 shot() {
     move "${rest_xy[@]}"
-    sleep 0.7
     import -window root -crop "1250x375+$editor_x+$editor_y" +repage "$out/$1.png"
     import -window root -crop "${view_size}+$((editor_x + view_xy[0]))+$((editor_y + view_xy[1]))" +repage "$out/$1-view.png"
 }
 
 # Number of differing pixels between the preset-dependent areas of two pictures.
 view_difference() { compare -metric AE -fuzz 1% "$out/$1-view.png" "$out/$2-view.png" null: 2>&1 || true; }
+
+# Waits, with a generous deadline instead of a fixed pause, until the screen shows what a step
+# should have made of it. The knobs, curve and strips (the view) only change with the preset's
+# values; the meters and the analyzer never draw there without audio.
+#   settled_shot NAME            until two pictures in a row agree (the editor finished painting)
+#   changed_shot NAME BEFORE     until the view differs from picture BEFORE
+#   same_shot NAME REFERENCE     until the view equals picture REFERENCE
+settled_shot() {
+    shot "$1"
+    for _ in $(seq 1 50); do
+        cp "$out/$1-view.png" "$out/$1-previous-view.png"
+        sleep 0.2
+        shot "$1"
+        [[ "$(view_difference "$1-previous" "$1")" == 0 ]] && return 0
+    done
+    fail "the editor never settled for $1"
+}
+changed_shot() {
+    for _ in $(seq 1 50); do
+        shot "$1"
+        [[ "$(view_difference "$2" "$1")" != 0 ]] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+same_shot() {
+    for _ in $(seq 1 50); do
+        shot "$1"
+        [[ "$(view_difference "$2" "$1")" == 0 ]] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+wait_for_file() {
+    for _ in $(seq 1 50); do
+        [[ -f "$1" ]] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 
 # Choose a list entry with the keyboard once the list's pop-up is open (arrow keys, Return),
 # after opening it with a click on the list.
@@ -159,12 +198,13 @@ EOF
 #==============================================================================
 step "first start with an empty home folder"
 start_app first
-shot start
+cp "$out/start-first.png" "$out/start.png"
+cp "$out/start-first-view.png" "$out/start-view.png"
 
 step "pick JAZZ from the list (fifth factory entry, no user presets yet)"
 pick_from_list Down Down Down Down Down
-shot jazz
-[[ "$(view_difference start jazz)" != 0 ]] || fail "picking JAZZ changed nothing on screen"
+changed_shot jazz start || fail "picking JAZZ changed nothing on screen"
+settled_shot jazz
 
 step "turn band 1's gain knob up by 50 pixels"
 move "${gain_knob_xy[@]}"
@@ -174,14 +214,14 @@ for dy in 10 20 30 40 50; do
     sleep 0.1
 done
 xdotool mouseup 1
-shot edited
-[[ "$(view_difference jazz edited)" != 0 ]] || fail "turning the gain knob changed nothing on screen"
+changed_shot edited jazz || fail "turning the gain knob changed nothing on screen"
+settled_shot edited
 
 step "save as 'E2E Bright' through the save box"
 save_as "E2E Bright" first
 saved="$preset_dir/E2E Bright.preset"
-[[ -f "$saved" ]] || fail "no preset file was written at $saved"
-shot saved
+wait_for_file "$saved" || fail "no preset file was written at $saved"
+settled_shot saved
 
 params "$saved" >"$out/saved.params"
 params factory:JAZZ >"$out/jazz.params"
@@ -195,17 +235,17 @@ quit_app
 
 step "start again"
 start_app second
-shot restarted
+cp "$out/start-second-view.png" "$out/restarted-view.png"
 
 step "pick CLASSIC (the entry after the user preset)"
 # The restored session has 'E2E Bright' current, so its row is highlighted when the list opens.
 pick_from_list Down
-shot classic
-[[ "$(view_difference saved classic)" != 0 ]] || fail "loading CLASSIC changed nothing on screen"
+changed_shot classic restarted || fail "loading CLASSIC changed nothing on screen"
+settled_shot classic
 
 step "pick 'E2E Bright' again"
 pick_from_list Up
-shot reloaded
+same_shot reloaded saved || true
 difference="$(view_difference saved reloaded)"
 echo "pixels differing between the saved and the reloaded view: $difference"
 [[ "$difference" == 0 ]] || fail "the reloaded preset does not look like the saved one"
@@ -213,7 +253,7 @@ echo "pixels differing between the saved and the reloaded view: $difference"
 step "save the reloaded state under a second name and compare the files"
 save_as "E2E Check" second
 check="$preset_dir/E2E Check.preset"
-[[ -f "$check" ]] || fail "no preset file was written at $check"
+wait_for_file "$check" || fail "no preset file was written at $check"
 params "$check" >"$out/check.params"
 differing_params "$out/saved.params" "$out/check.params" >"$out/check-vs-saved.txt"
 [[ ! -s "$out/check-vs-saved.txt" ]] || { cat "$out/check-vs-saved.txt"; fail "the reloaded parameters differ from the saved ones"; }

@@ -43,9 +43,7 @@ void processBlocks(juce::AudioProcessor& p, int blocks)
 // as the host's and the processor's.
 TEST(Vst3Wrapper, ProcessBlockDoesNotAllocate)
 {
-#if TANDREL_SANITIZE
-    GTEST_SKIP() << "the sanitizer owns malloc; allocations cannot be counted";
-#endif
+    TANDREL_SKIP_UNLESS_COUNTING_ALLOCATIONS();
     juce::String error;
     auto plugin = hosttest::load(true, sampleRate, blockSize, error);
     ASSERT_NE(plugin, nullptr) << error;

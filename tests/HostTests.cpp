@@ -1,9 +1,11 @@
-// Loads the built (or, for the package test, the installed) VST3 and LV2 binaries through JUCE's own hosting classes and checks what a
-// host sees: the parameters, the audio, the saved state and the accepted channel layouts.
+// Loads the built (or, for the package test, the installed) VST3 and LV2 binaries through JUCE's own hosting
+// classes and checks what a host sees: the parameters, the audio, the saved state and the accepted channel
+// layouts.
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ExpectedParameters.h"
 #include "HostTestSupport.h"
 #include "state/PluginParameter.h"
 #include "PluginProcessor.h"
@@ -14,16 +16,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-const char* const expectedNames[] = {
-    "Input Gain",        "Band 1: Bypass", "Band 1: Type", "Band 1: Frequency", "Band 1: Gain",
-    "Band 1: Q",         "Band 2: Bypass", "Band 2: Type", "Band 2: Frequency", "Band 2: Gain",
-    "Band 2: Q",         "Band 3: Bypass", "Band 3: Type", "Band 3: Frequency", "Band 3: Gain",
-    "Band 3: Q",         "Band 4: Bypass", "Band 4: Type", "Band 4: Frequency", "Band 4: Gain",
-    "Band 4: Q",         "Band 5: Bypass", "Band 5: Type", "Band 5: Frequency", "Band 5: Gain",
-    "Band 5: Q",         "Band 6: Bypass", "Band 6: Type", "Band 6: Frequency", "Band 6: Gain",
-    "Band 6: Q",         "Stereo",         "Pre/Post",     "Output Gain",       "Dry Wet Mix",
-};
-
 using hosttest::PrivateLv2Home;
 
 enum class Format
@@ -32,7 +24,10 @@ enum class Format
     lv2
 };
 
-std::string formatName(Format f) { return f == Format::vst3 ? "VST3" : "LV2"; }
+std::string formatName(Format f)
+{
+    return f == Format::vst3 ? "VST3" : "LV2";
+}
 
 std::unique_ptr<juce::AudioPluginInstance> load(Format format, juce::String& error)
 {
@@ -72,11 +67,11 @@ struct Setting
 };
 
 const Setting referenceSettings[] = {
-    {"eqType_2", "Band 2: Type", 1.0f},         {"eqFrequency_2", "Band 2: Frequency", 120.0f},
-    {"eqGain_2", "Band 2: Gain", 4.5f},         {"eqFrequency_4", "Band 4: Frequency", 3200.0f},
-    {"eqGain_4", "Band 4: Gain", -7.0f},        {"eqQuality_4", "Band 4: Q", 2.5f},
-    {"eqBypass5", "Band 5: Bypass", 1.0f},      {"eqGain_3", "Band 3: Gain", 6.0f},
-    {"outGain", "Output Gain", 0.8f},           {"dryWet", "Dry Wet Mix", 0.9f},
+    {"eqType_2", "Band 2: Type", 1.0f},    {"eqFrequency_2", "Band 2: Frequency", 120.0f},
+    {"eqGain_2", "Band 2: Gain", 4.5f},    {"eqFrequency_4", "Band 4: Frequency", 3200.0f},
+    {"eqGain_4", "Band 4: Gain", -7.0f},   {"eqQuality_4", "Band 4: Q", 2.5f},
+    {"eqBypass5", "Band 5: Bypass", 1.0f}, {"eqGain_3", "Band 3: Gain", 6.0f},
+    {"outGain", "Output Gain", 0.8f},      {"dryWet", "Dry Wet Mix", 0.9f},
     {"processStereoMode", "Stereo", 0.0f},
 };
 
@@ -106,7 +101,8 @@ void applySettings(juce::AudioProcessor& hosted, Format format)
     {
         auto* parameter = findByName(hosted, s.name);
         ASSERT_NE(parameter, nullptr) << s.name;
-        parameter->setValueNotifyingHost(hostNormalised(format, *local.getState().getParameter(s.id), s.plain));
+        parameter->setValueNotifyingHost(
+            hostNormalised(format, *local.getState().getParameter(s.id), s.plain));
     }
 }
 
@@ -151,33 +147,37 @@ TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
     {
         ASSERT_GE(hostedNames.size(), 35);
         for (int i = 0; i < 35; ++i)
-            EXPECT_EQ(hostedNames[i], expectedNames[i]) << i;
+            EXPECT_EQ(hostedNames[i], testsupport::expectedParameters[i].name) << i;
     }
     else
     {
         // An LV2 host lists parameters in an order of its own; the order is the one declared in
         // the bundle (checked below).
-        for (auto* name : expectedNames)
-            EXPECT_TRUE(hostedNames.contains(name)) << name;
+        for (const auto& expected : testsupport::expectedParameters)
+            EXPECT_TRUE(hostedNames.contains(expected.name)) << expected.name;
     }
     // Anything beyond the 35 can only be the wrapper's own host bypass.
     EXPECT_LE(hostedNames.size(), 36);
+    juce::StringArray expectedNames;
+    for (const auto& expected : testsupport::expectedParameters)
+        expectedNames.add(expected.name);
     for (auto& name : hostedNames)
-        EXPECT_TRUE(juce::StringArray(expectedNames, 35).contains(name) || name == "Bypass") << name;
+        EXPECT_TRUE(expectedNames.contains(name) || name == "Bypass") << name;
 }
 
 TEST(Lv2Bundle, DeclaresTheParametersInHostOrder)
 {
     const auto ttl = hosttest::lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
-    const auto writable = ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
+    const auto writable =
+        ttl.fromFirstOccurrenceOf("patch:writable", false, false).upToFirstOccurrenceOf(";", false, false);
     juce::StringArray declared;
     declared.addTokens(writable.removeCharacters(" \t\r\n"), ",", "");
     declared.removeEmptyStrings();
 
-    PluginProcessor local;
+    // Against the hand-written table, not the table the bundle was generated from.
     juce::StringArray ids;
-    for (auto* parameter : local.getParameters())
-        ids.add("plug:" + dynamic_cast<juce::RangedAudioParameter*>(parameter)->getParameterID());
+    for (const auto& expected : testsupport::expectedParameters)
+        ids.add(juce::String("plug:") + expected.id);
     declared.removeString("plug:Bypass"); // the wrapper's own
     EXPECT_EQ(declared, ids);
 }
@@ -200,7 +200,8 @@ TEST_P(HostedPlugin, OutputEqualsTheInProcessProcessorForTheSameSettings)
     double maxDifference = 0.0;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = (GetParam() == Format::lv2 ? 10 : 0) * blockSize; i < expected.getNumSamples(); ++i)
-            maxDifference = std::max(maxDifference, (double)std::abs(expected.getSample(ch, i) - hosted.getSample(ch, i)));
+            maxDifference = std::max(maxDifference,
+                                     (double)std::abs(expected.getSample(ch, i) - hosted.getSample(ch, i)));
     EXPECT_LT(maxDifference, 1e-6);
     EXPECT_GT(testsupport::rms(hosted, 0, 0, hosted.getNumSamples()), 0.01);
     // Stereo switch off: both sides carry the processed left input.
@@ -225,8 +226,8 @@ TEST_P(HostedPlugin, StateRoundTripsThroughTheHost)
     {
         auto* parameter = findByName(*restored, s.name);
         ASSERT_NE(parameter, nullptr) << s.name;
-        EXPECT_NEAR(parameter->getValue(), hostNormalised(GetParam(), *local.getState().getParameter(s.id), s.plain),
-                    1e-4f)
+        EXPECT_NEAR(parameter->getValue(),
+                    hostNormalised(GetParam(), *local.getState().getParameter(s.id), s.plain), 1e-4f)
             << s.name;
     }
 }
@@ -234,7 +235,8 @@ TEST_P(HostedPlugin, StateRoundTripsThroughTheHost)
 TEST_P(HostedPlugin, AcceptsMatchingMonoAndStereoLayoutsAndRefusesMonoToStereo)
 {
     using Set = juce::AudioChannelSet;
-    auto layoutOf = [](Set in, Set out) {
+    auto layoutOf = [](Set in, Set out)
+    {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add(in);
         layout.outputBuses.add(out);

@@ -17,7 +17,7 @@ inline void noteAllocation() noexcept
 }
 } // namespace
 
-#if !TANDREL_SANITIZE
+#if TANDREL_COUNTS_ALLOCATIONS
 // Every heap allocation of the process passes through these: operator new, JUCE's HeapBlock
 // and the C library all end in malloc and its relatives, which this binary takes over from the
 // C library and forwards to glibc's own entry points.
@@ -125,6 +125,18 @@ float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id)
     auto* parameter = state.getParameter(id);
     jassert(parameter != nullptr);
     return parameter != nullptr ? parameter->convertFrom0to1(parameter->getValue()) : 0.0f;
+}
+
+bool runMessagesUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
 }
 
 namespace

@@ -7,11 +7,26 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <functional>
+
+// Sanitizer builds own malloc, so this binary cannot take it over to count allocations there;
+// tests skip their allocation checks when this is 0 instead of passing them vacuously.
+#if TANDREL_SANITIZE || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TANDREL_COUNTS_ALLOCATIONS 0
+#else
+#define TANDREL_COUNTS_ALLOCATIONS 1
+#endif
+
+// For a test whose whole point is counting allocations.
+#define TANDREL_SKIP_UNLESS_COUNTING_ALLOCATIONS()                                                           \
+    if (!TANDREL_COUNTS_ALLOCATIONS)                                                                         \
+    GTEST_SKIP() << "the sanitizer owns malloc in this build, so allocations are not counted"
 
 namespace testsupport
 {
-// Counts calls to operator new made on the calling thread while an instance is alive.
-// Other threads (for example one changing parameters at the same time) are not counted.
+// Counts heap allocations (operator new and the C allocator) made on the calling thread while an
+// instance is alive. Other threads (for example one changing parameters at the same time) are
+// not counted. Counts nothing where TANDREL_COUNTS_ALLOCATIONS is 0.
 class ScopedAllocationCounter
 {
 public:
@@ -59,6 +74,11 @@ private:
 void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain);
 // A parameter's current plain value.
 float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id);
+
+// Runs the message loop in short slices until `condition` holds or `timeoutMs` has passed;
+// returns whether it holds. For waits on timers and asynchronous messages: a generous deadline
+// instead of a fixed pause, so a busy machine slows a test down but never fails it.
+bool runMessagesUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Writes a component snapshot as a PNG file into the "snapshots" folder beside the test binary,
 // so a person can look at what a test saw. Returns the file written.

@@ -10,9 +10,7 @@
 
 TEST(TestSupport, AllocationCounterSeesAllocationsOnItsOwnThreadOnly)
 {
-#if TANDREL_SANITIZE
-    GTEST_SKIP() << "the sanitizer owns malloc in this build, so allocations are not counted";
-#endif
+    TANDREL_SKIP_UNLESS_COUNTING_ALLOCATIONS();
     testsupport::ScopedAllocationCounter counter;
     std::thread other([] { auto v = std::make_unique<std::vector<int>>(100); });
     other.join();

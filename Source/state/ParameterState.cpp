@@ -49,12 +49,27 @@ int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioPro
     {
         const auto id = child.getProperty(idProperty).toString();
         auto* parameter = id.isNotEmpty() ? state.getParameter(id) : nullptr;
-        if (parameter == nullptr || !child.hasProperty(valueProperty) ||
-            isUsableValue(child.getProperty(valueProperty)))
+        if (parameter == nullptr || !child.hasProperty(valueProperty))
             continue;
 
-        child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
-        ++replaced;
+        const auto& value = child.getProperty(valueProperty);
+        if (!isUsableValue(value))
+        {
+            child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
+            ++replaced;
+            continue;
+        }
+
+        // A number outside the range is stored as the value the parameter takes from it, so the
+        // state never says something the parameter does not hold.
+        const auto& range = parameter->getNormalisableRange();
+        const auto number = value.isString() ? value.toString().getDoubleValue() : static_cast<double>(value);
+        if (number < range.start || number > range.end)
+        {
+            const auto clamped = (float)juce::jlimit((double)range.start, (double)range.end, number);
+            child.setProperty(valueProperty, range.snapToLegalValue(clamped), nullptr);
+            ++replaced;
+        }
     }
     return replaced;
 }

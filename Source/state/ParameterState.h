@@ -15,7 +15,8 @@ bool isUsableValue(const juce::var& value);
 
 // The parameter store binds every child whose "id" names one of its parameters, whatever the
 // child's type, and takes its "value". Every such value that is not usable is replaced by the
-// parameter's current value, so that parameter keeps its value and the rest still loads.
+// parameter's current value, so that parameter keeps its value and the rest still loads; a
+// number outside the parameter's range is replaced by the value the parameter takes from it.
 // Returns how many values were replaced.
 int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
 } // namespace ParameterState

@@ -356,7 +356,8 @@ TEST(EditorBands, RepointingFromBandOneToThreeLeavesBandOneUntouched)
     EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[0]));
 
     processor.selectedBand = 2;
-    pumpMessages();
+    ASSERT_TRUE(testsupport::runMessagesUntil(
+        [&] { return editor.gainKnob->getParameterID() == juce::String(ParamIDs::bandGain[2]); }));
 
     EXPECT_EQ(editor.frequencyKnob->getParameterID(), juce::String(ParamIDs::bandFrequency[2]));
     EXPECT_EQ(editor.qualityKnob->getParameterID(), juce::String(ParamIDs::bandQuality[2]));
@@ -521,18 +522,81 @@ TEST(EditorLifecycle, OpeningAndClosing200TimesWhileAudioRunsKeepsTheAudioSteady
         ASSERT_EQ(processor.getActiveEditor(), editor.get());
         if (i % 20 == 0)
             editor->createComponentSnapshot(editor->getLocalBounds()); // paint the whole tree now and then
-        pumpMessages(2);
+        // Audio runs while this editor lives: wait for at least one more block, however slow the
+        // machine is.
+        const int seen = blocks;
+        ASSERT_TRUE(testsupport::runMessagesUntil([&] { return blocks > seen; }));
         editor.reset();
         ASSERT_EQ(processor.getActiveEditor(), nullptr);
     }
 
     running = false;
     audio.join();
-    EXPECT_GT(blocks - before, 200) << "audio kept running while editors came and went";
+    EXPECT_GE(blocks - before, 200) << "audio kept running while editors came and went";
     EXPECT_EQ(deviating.load(), 0);
 }
 
 //==============================================================================
+// Pixels of `area` that drawing `text` there once more would change by more than an edge pixel
+// can: none where the picture already shows exactly that text in that font and colour, many where
+// it shows another text or none.
+static int pixelsTheTextWouldAdd(const juce::Image& picture, juce::Rectangle<int> textArea,
+                                 juce::Rectangle<int> area, const juce::String& text, const juce::Font& font,
+                                 juce::Colour colour)
+{
+    auto redrawn = picture.createCopy();
+    {
+        juce::Graphics g(redrawn);
+        g.setColour(colour);
+        g.setFont(font);
+        g.drawText(text, textArea, juce::Justification::centred, false);
+    }
+    int added = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto a = picture.getPixelAt(x, y), b = redrawn.getPixelAt(x, y);
+            // A partly covered edge pixel drawn twice moves by at most a quarter of the contrast.
+            if (std::abs((int)a.getRed() - (int)b.getRed()) > 70 ||
+                std::abs((int)a.getGreen() - (int)b.getGreen()) > 70 ||
+                std::abs((int)a.getBlue() - (int)b.getBlue()) > 70)
+                ++added;
+        }
+    return added;
+}
+
+TEST(EditorReadouts, ShowTheGainsAndTheSelectedBandsFrequencyAsText)
+{
+    PluginProcessor processor;
+    testsupport::setPlain(processor.getState(), ParamIDs::inGain, 2.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::outGain, 0.5f);
+    testsupport::setPlain(processor.getState(), ParamIDs::bandFrequency[0], 2500.0f);
+    PluginEditor editor(processor);
+    const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+
+    struct Readout
+    {
+        juce::Rectangle<int> area;
+        const char* text;
+        const char* wrongText;
+        juce::Font font;
+        juce::Colour colour;
+    };
+    const Readout readouts[] = {
+        {editor.inputReadoutArea, "6.0 dB", "-6.0 dB", juce::Font(), juce::Colours::white},
+        {editor.outputReadoutArea, "-6.0 dB", "6.0 dB", juce::Font(), juce::Colours::white},
+        {editor.getFrequencyReadoutArea(), "2.50 kHz", "20 Hz", juce::Font(16.0f), juce::Colour(0xffd2d2d2)},
+    };
+    for (const auto& r : readouts)
+    {
+        SCOPED_TRACE(r.text);
+        // The text may reach past its nominal area (the frequency readout's is 4 pixels high).
+        const auto inked = r.area.expanded(4, 10).getIntersection(editor.getLocalBounds());
+        EXPECT_LE(pixelsTheTextWouldAdd(snapshot, r.area, inked, r.text, r.font, r.colour), 2);
+        EXPECT_GT(pixelsTheTextWouldAdd(snapshot, r.area, inked, r.wrongText, r.font, r.colour), 10);
+    }
+}
+
 TEST(EditorSnapshot, PaintsPanelsReadoutsAndWidgetsAndIsWrittenForReview)
 {
     PluginProcessor processor;
@@ -624,10 +688,11 @@ TEST(EditorSnapshot, WholeEditorWithPinkNoiseAndMovedBands)
             block.setSample(1, i, sample * 0.8f + (random.nextFloat() - 0.5f) * 0.01f);
         }
         processor.processBlock(block, midi);
-        if (b % 3 == 0)
-            pumpMessages(10);
+        // The analyzer's ticks, driven here rather than by its timer, so a busy machine cannot
+        // leave blocks unanalysed.
+        if (b % 2 == 1)
+            editor.mainPanel.analyzer->timerCallback();
     }
-    pumpMessages(60);
 
     const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
     const auto file = outputFolder().getChildFile("editor-pink-noise.png");

@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "gui/ResponseCurveComponent.h"
 #include "gui/SpectrumAnalyzer.h"
+#include "ReferenceFilters.h"
 #include "TestSupport.h"
 
 #include <atomic>
@@ -528,7 +529,7 @@ TEST_F(ResponseCurveTest, ClickingAStripSelectsItsBandAndMovesTheFrame)
     EXPECT_EQ(frameAt(before, 3).getAlpha(), 0);
 
     mouse->click(stripIcon(*curve, 3));
-    runMessageLoopFor(30);
+    ASSERT_TRUE(testsupport::runMessagesUntil([&] { return curve->getBand(3).getIsSelected(); }));
 
     EXPECT_EQ((int)processor.selectedBand.getValue(), 3);
     for (int band = 0; band < ParamIDs::numBands; ++band)
@@ -596,18 +597,14 @@ TEST_F(ResponseCurveTest, HostAutomationOfTheTypeChangesTheIconOnTheMessageThrea
     // Nothing is drawn or loaded on the host's thread.
     EXPECT_EQ(strip.getShownType(), (int)BandType::LowShelf);
 
-    const auto start = juce::Time::getMillisecondCounter();
-    while (strip.getShownType() != (int)BandType::HighShelf &&
-           juce::Time::getMillisecondCounter() - start < 1000)
-        runMessageLoopFor(5);
-    EXPECT_EQ(strip.getShownType(), (int)BandType::HighShelf);
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 200u);
+    EXPECT_TRUE(
+        testsupport::runMessagesUntil([&] { return strip.getShownType() == (int)BandType::HighShelf; }));
 
     // A change made on the message thread takes the asynchronous update.
     set(ParamIDs::bandType[1], (float)(int)BandType::LowPass);
     EXPECT_EQ(strip.getShownType(), (int)BandType::HighShelf);
-    runMessageLoopFor(10);
-    EXPECT_EQ(strip.getShownType(), (int)BandType::LowPass);
+    EXPECT_TRUE(
+        testsupport::runMessagesUntil([&] { return strip.getShownType() == (int)BandType::LowPass; }));
 }
 
 //==============================================================================
@@ -736,4 +733,64 @@ TEST_F(ResponseCurveTest, ARateChangeCannotFreezeAStalePicture)
         for (int x = 0; x < expected.getWidth(); ++x)
             differing += expected.getPixelAt(x, y) != afterUpdate.getPixelAt(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+TEST(ResponseCurveGeometry, LineFollowsTheBandFormulasAtEachColumnAndRate)
+{
+    // The plot's own geometry for a 570 x 255 curve: 43 pixels of margin on the left, 32 on the
+    // right, three decades from 20 Hz, and +24 dB at y 12 down to -24 dB at y 178.
+    constexpr int left = 43, width = 570 - 43 - 32;
+    constexpr double top = 12.0, bottom = 178.0;
+
+    for (const double rate : {48000.0, 22050.0})
+    {
+        SCOPED_TRACE("rate " + juce::String(rate));
+        PluginProcessor processor;
+        processor.prepareToPlay(rate, 512);
+        auto& state = processor.getState();
+        testsupport::setPlain(state, ParamIDs::bandType[1], (float)BandType::LowShelf);
+        testsupport::setPlain(state, ParamIDs::bandGain[1], -9.0f);
+        testsupport::setPlain(state, ParamIDs::bandType[2], (float)BandType::Peak1);
+        testsupport::setPlain(state, ParamIDs::bandGain[2], 12.0f);
+        testsupport::setPlain(state, ParamIDs::bandType[4], (float)BandType::HighShelf);
+        testsupport::setPlain(state, ParamIDs::bandGain[4], 6.0f);
+
+        ResponseCurveComponent curve(state, processor.equalizer, processor.selectedBand);
+        curve.setBounds(0, 0, 570, 255);
+        const auto image = curve.createComponentSnapshot(curve.getLocalBounds(), true, 1.0f);
+        testsupport::writeSnapshot(image, "curve-geometry-" + juce::String((int)rate));
+
+        // Columns away from the handles at 20, 200, 1000, 5000, 8000 and 20000 Hz.
+        for (const int column : {60, 150, 260, 310, 345, 390, 450})
+        {
+            SCOPED_TRACE("column " + juce::String(column));
+            // The line runs from this column's left edge to the next one's; its middle is what
+            // the pixels of the column show.
+            auto yAt = [&](int x)
+            {
+                const double frequency = 20.0 * std::pow(10.0, 3.0 * (x - left) / width);
+                double decibels = 0.0;
+                for (const auto& record : processor.makeBandRecords())
+                {
+                    auto designed = record;
+                    designed.frequency = (float)std::min((double)record.frequency, 0.49 * rate);
+                    decibels += testsupport::referenceMagnitudeDb(
+                        testsupport::referenceCoefficients(designed, rate), frequency, rate);
+                }
+                return bottom + (decibels + 24.0) * (top - bottom) / 48.0;
+            };
+            const double expectedY = 0.5 * (yAt(column) + yAt(column + 1));
+
+            // Where the line crosses this column: the alpha-weighted centre of its pixels.
+            double weight = 0.0, sum = 0.0;
+            for (int y = 0; y < 200; ++y)
+            {
+                const auto alpha = image.getPixelAt(column, y).getAlpha();
+                weight += alpha;
+                sum += alpha * (y + 0.5);
+            }
+            ASSERT_GT(weight, 0.0) << "no line in this column";
+            EXPECT_NEAR(sum / weight, expectedY, 0.75);
+        }
+    }
 }

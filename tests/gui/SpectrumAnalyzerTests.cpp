@@ -147,6 +147,7 @@ TEST(StereoSumFifo, IgnoresMissingChannelsAndEmptyBlocks)
 
 TEST(StereoSumFifo, FeedingAllocatesNothing)
 {
+    TANDREL_SKIP_UNLESS_COUNTING_ALLOCATIONS();
     Collector collector;
     collector.prepare(512);
     auto block = rampBlock(480, 0.5f); // not a multiple of the prepared size
@@ -387,6 +388,57 @@ TEST_F(SpectrumAnalyzerViewTest, GridLinesAndLabelsStandWhereTheAnalysisAreaPuts
     for (int y = 193; y < 203; ++y)
         for (int x = 345; x < 420; ++x)
             ASSERT_LT(image.getPixelAt(x, y).getBrightness(), 0.2f) << x << ", " << y;
+}
+
+TEST_F(SpectrumAnalyzerViewTest, LinesLandWhereTheLayoutPutsThemOnScreen)
+{
+    // A 570 x 203 view analyses x 45 to 538 and y 16 to 197. The floor (-48 dB) is drawn at
+    // y 16 + 181 - 7 = 190, and a tone's peak at x 45 + floor(log10(f / 20) / 3 * 493).
+    constexpr float floorRow = 190.0f;
+    const int peakColumn = 45 + (int)std::floor(std::log10(1007.8125 / 20.0) / 3.0 * 493.0);
+    ASSERT_EQ(peakColumn, 324);
+
+    // Orange, the second channel's colour, stands out from the grey grid and the first line.
+    auto lineWeight = [](juce::Colour c) { return juce::jmax(0, (int)c.getRed() - (int)c.getBlue() - 20); };
+    auto lineCentreInColumn = [&](const juce::Image& image, int x)
+    {
+        double weight = 0.0, sum = 0.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto w = lineWeight(image.getPixelAt(x, y));
+            weight += w;
+            sum += w * (y + 0.5);
+        }
+        return weight > 0.0 ? (float)(sum / weight) : -1.0f;
+    };
+
+    ToneSource silence{1000.0, 0.0f};
+    feed(right, silence, 3);
+    analyzer->timerCallback();
+    auto image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-floor-line");
+    for (int x : {80, 200, 324, 500})
+        EXPECT_NEAR(lineCentreInColumn(image, x), floorRow, 0.3f) << "column " << x;
+
+    // A full-scale tone on bin 43 (1007.8125 Hz): the line's highest point stands over its column.
+    ToneSource tone{1007.8125, 1.0f};
+    feed(right, tone, 20);
+    analyzer->timerCallback();
+    image = snapshot();
+    testsupport::writeSnapshot(image, "analyzer-tone-peak");
+    int highestRow = image.getHeight(), highestColumn = -1;
+    for (int y = 0; y < image.getHeight() && highestColumn < 0; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (lineWeight(image.getPixelAt(x, y)) > 40)
+            {
+                highestRow = y;
+                highestColumn = x;
+                break;
+            }
+    EXPECT_NEAR(highestColumn, peakColumn, 2);
+    // At 0 dB the line would reach y 2 * 16 - 7 = 25; the rounded corner keeps the peak a little lower.
+    EXPECT_GE(highestRow, 25);
+    EXPECT_LT(highestRow, 45);
 }
 
 TEST_F(SpectrumAnalyzerViewTest, FullScaleSineOnBin43ReachesTheZeroDecibelHeightAfter14Frames)

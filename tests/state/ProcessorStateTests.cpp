@@ -107,14 +107,17 @@ TEST(ProcessorState, DamagedChunksLeaveTheStateUntouched)
     expectUnchanged(hugeProperty.getData(), (int)hugeProperty.getDataSize(), "huge property length");
 }
 
-TEST(ProcessorState, BitFlippedChunksNeverLeaveAParameterOutOfRangeOrNotFinite)
+TEST(ProcessorState, BitFlippedChunksLeaveTheStateUntouchedOrAValidStateOfOurs)
 {
     PluginProcessor source;
+    setBand(source, 2, 4, 2500.0f, -6.0f, 1.4f);
     const auto chunk = saveState(source);
     std::mt19937 rng(77);
+    int untouched = 0, restored = 0;
 
     for (int i = 0; i < 1500; ++i)
     {
+        SCOPED_TRACE("case " + juce::String(i));
         juce::MemoryBlock damaged(chunk);
         const int flips = 1 + (int)(rng() % 4);
         for (int f = 0; f < flips; ++f)
@@ -123,13 +126,36 @@ TEST(ProcessorState, BitFlippedChunksNeverLeaveAParameterOutOfRangeOrNotFinite)
             bytes[rng() % damaged.getSize()] ^= (juce::uint8)(1u << (rng() % 8));
         }
         PluginProcessor p;
+        setBand(p, 5, 5, 9000.0f, 0.0f, 3.0f);
+        const auto before = saveState(p);
         p.setStateInformation(damaged.getData(), (int)damaged.getSize());
+        const auto after = saveState(p);
+
+        if (after == before)
+        {
+            ++untouched;
+            continue;
+        }
+        ++restored;
+
+        // A valid state of ours: our type, every parameter in range, bands that follow the
+        // parameters, and a session that saves and restores as itself.
+        ASSERT_EQ(p.getState().state.getType().toString(), "TandrelEQ");
         for (auto* parameter : p.getParameters())
         {
             const float v = parameter->getValue();
-            ASSERT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << "case " << i;
+            ASSERT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << parameter->getName(50);
         }
+        const auto records = p.makeBandRecords();
+        for (int band = 0; band < 6; ++band)
+            ASSERT_EQ(p.equalizer.getBand(band).currentParameter, records[(size_t)band]) << "band " << band;
+        PluginProcessor reopened;
+        reopened.setStateInformation(after.getData(), (int)after.getSize());
+        ASSERT_EQ(saveState(reopened), after);
     }
+    // Both outcomes occur, so neither branch above is checked vacuously.
+    EXPECT_GT(untouched, 0);
+    EXPECT_GT(restored, 0);
 }
 
 TEST(ProcessorState, UnusableValuesInAChunkSkipOnlyTheirParameters)
