@@ -8,32 +8,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 constexpr double gainRampSeconds = 0.0002;
+constexpr double mixerRampSeconds = 0.05; // juce::dsp::DryWetMixer's volume ramp
 constexpr const char* stateType = "TandrelEQ";
 
-bool isFinite(const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    // x * 0 is 0 for every finite x and NaN otherwise. Eight independent sums let the compiler
-    // use vector instructions without reordering any single sum.
-    float lanes[8] = {};
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const float* samples = buffer.getReadPointer(ch);
-        int i = 0;
-        for (; i + 8 <= numSamples; i += 8)
-            for (int k = 0; k < 8; ++k)
-                lanes[k] += samples[i + k] * 0.0f;
-        for (; i < numSamples; ++i)
-            lanes[0] += samples[i] * 0.0f;
-    }
-    float probe = 0.0f;
-    for (float lane : lanes)
-        probe += lane;
-    return probe == 0.0f;
-}
 } // namespace
 
 //==============================================================================
@@ -151,11 +133,17 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     outputGainSmoothed.reset(sampleRate, gainRampSeconds);
     inputGainSmoothed.setCurrentAndTargetValue(inGain->get());
     outputGainSmoothed.setCurrentAndTargetValue(outGain->get());
+    inputGainReached = inGain->get();
+    outputGainReached = outGain->get();
 
     // The mixer needs at least one channel and one sample to prepare its buffers.
     preparedBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
     preparedMixerChannels = (int)juce::jmax(1u, numChannels);
     dryWetMixer.prepare({sampleRate, (juce::uint32)preparedBlockSize, (juce::uint32)preparedMixerChannels});
+    // Follows the mixer's wet volume (same ramp, same targets, same steps), so the block knows
+    // when the mixer has settled at full wet.
+    mixerWetVolume.reset(sampleRate, mixerRampSeconds);
+    mixerWetVolume.setCurrentAndTargetValue(mixProportion);
 
     updateEqualizer();
 }
@@ -185,20 +173,28 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     if (!postAnalysis)
         feedAnalyzer();
 
-    // 3. Input gain, one smoothing step per block.
+    // 3.-4. Input gain, one smoothing step per block, ramped across the block so a step never
+    // lands on one sample; the input levels come from the same pass.
     inputGainSmoothed.setTargetValue(inGain->get());
-    buffer.applyGain(inputGainSmoothed.getNextValue());
-
-    // 4. Input levels.
-    const float inLeft = channelRms(buffer, 0, numSamples);
+    const float inputFrom = std::exchange(inputGainReached, inputGainSmoothed.getNextValue());
+    const auto input = applyGainRamp(buffer, numSamples, inputFrom, inputGainReached, false);
+    const float inLeft = levelFromSumOfSquares(input.sumOfSquares[0], numSamples);
     inputLevelLeft.store(inLeft);
-    inputLevelRight.store(numChannels == 2 ? channelRms(buffer, 1, numSamples) : inLeft);
+    inputLevelRight.store(numChannels == 2 ? levelFromSumOfSquares(input.sumOfSquares[1], numSamples)
+                                           : inLeft);
 
     // 5.-7. Dry copy, the six bands and the dry/wet mix. The mixer's buffers hold one prepared
-    // block, so a host block longer than announced is worked through in pieces of that size.
+    // block, so a host block longer than announced is worked through in pieces of that size (the
+    // bands settle their memories at the end of each piece, so the pieces stay in either case).
     if (numChannels > 0 && numSamples > 0 && preparedBlockSize > 0)
     {
-        dryWetMixer.setWetMixProportion(juce::jlimit(0.0f, 1.0f, dryWet->get()));
+        mixProportion = juce::jlimit(0.0f, 1.0f, dryWet->get());
+        dryWetMixer.setWetMixProportion(mixProportion);
+        mixerWetVolume.setTargetValue(mixProportion);
+        // Settled at full wet the mixer gives wet * 1 + dry * 0 and keeps no state that changes;
+        // the bands produce exactly that without the copy.
+        const bool fullWet =
+            mixProportion == 1.0f && !mixerWetVolume.isSmoothing() && numChannels <= preparedMixerChannels;
         const int mixerChannels = juce::jmin(numChannels, preparedMixerChannels);
         juce::dsp::AudioBlock<float> whole(buffer);
 
@@ -206,34 +202,42 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         {
             const int length = juce::jmin(preparedBlockSize, numSamples - start);
             auto piece = whole.getSubBlock((size_t)start, (size_t)length);
+            if (fullWet)
+            {
+                equalizer.processAsFullWetMix(piece);
+                continue;
+            }
             auto mixed = piece.getSubsetChannelBlock(0, (size_t)mixerChannels);
-
             dryWetMixer.pushDrySamples(mixed);
             equalizer.process(juce::dsp::ProcessContextReplacing<float>(piece));
             dryWetMixer.mixWetSamples(mixed);
+            mixerWetVolume.skip(length);
         }
     }
 
+    // 8. Output gain and the output levels in one pass, which also looks for non-finite samples.
     // A non-finite sample (from NaN or infinite input) would stay in the filters' memories for
-    // good. Silence this block and clear the memories, so the output recovers with the input.
-    if (!isFinite(buffer, numSamples))
+    // good: such a block is silenced and the memories cleared, so the output recovers with the
+    // input.
+    outputGainSmoothed.setTargetValue(outGain->get());
+    const float outputFrom = std::exchange(outputGainReached, outputGainSmoothed.getNextValue());
+    auto output = applyGainRamp(buffer, numSamples, outputFrom, outputGainReached, true);
+    if (!output.finiteBeforeGain)
     {
         equalizer.reset();
         buffer.clear();
+        output = {};
     }
-
-    // 8. Output gain.
-    outputGainSmoothed.setTargetValue(outGain->get());
-    buffer.applyGain(outputGainSmoothed.getNextValue());
 
     // 9. Analyzer tap after processing.
     if (postAnalysis)
         feedAnalyzer();
 
     // 10. Output levels.
-    const float outLeft = channelRms(buffer, 0, numSamples);
+    const float outLeft = levelFromSumOfSquares(output.sumOfSquares[0], numSamples);
     outputLevelLeft.store(outLeft);
-    outputLevelRight.store(numChannels == 2 ? channelRms(buffer, 1, numSamples) : outLeft);
+    outputLevelRight.store(numChannels == 2 ? levelFromSumOfSquares(output.sumOfSquares[1], numSamples)
+                                            : outLeft);
 }
 
 //==============================================================================

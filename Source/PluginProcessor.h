@@ -70,6 +70,8 @@ public:
 
 private:
     juce::dsp::DryWetMixer<float> dryWetMixer;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixerWetVolume{1.0f};
+    float mixProportion = 1.0f;     // the mixer's proportion, as last handed to it
     juce::ValueTree factoryPresets; // the embedded factory preset document, parsed once
     int preparedBlockSize = 0;
     int preparedMixerChannels = 1;

@@ -1,5 +1,6 @@
-// Cost of the whole processBlock at 48 kHz, stereo, 512-sample blocks, against the floor of the
-// same six biquads run as a plain scalar loop. Reported per stereo frame.
+// Cost of the whole processBlock at 48 kHz, stereo, 512-sample blocks (and its variants: mono,
+// bypassed bands, other block sizes), against the floor of the same six biquads run as plain
+// scalar loops, channel by channel and sample by sample. Reported per frame.
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,7 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int defaultBlockSize = 512;
 
 void setPlain(PluginProcessor& p, const char* id, float plain)
 {
@@ -32,11 +33,19 @@ void fillNoise(juce::AudioBuffer<float>& buffer)
             buffer.setSample(ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
 }
 
-void runProcessBlock(benchmark::State& state, bool activeBands)
+struct Setup
+{
+    bool activeBands = true;
+    int channels = 2;
+    int blockSize = defaultBlockSize;
+    int bypassedBands = 0; // the first this many bands bypassed
+};
+
+void runProcessBlock(benchmark::State& state, Setup setup)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     PluginProcessor processor;
-    if (activeBands)
+    if (setup.activeBands)
         for (size_t band = 0; band < 6; ++band)
         {
             const auto& b = sixActiveBands[band];
@@ -45,48 +54,87 @@ void runProcessBlock(benchmark::State& state, bool activeBands)
             setPlain(processor, ParamIDs::bandGain[band], b.gain);
             setPlain(processor, ParamIDs::bandQuality[band], b.quality);
         }
-    processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
-    processor.prepareToPlay(sampleRate, blockSize);
+    for (size_t band = 0; band < (size_t)setup.bypassedBands; ++band)
+        setPlain(processor, ParamIDs::bandBypass[band], 1.0f);
 
-    juce::AudioBuffer<float> source(2, blockSize), block(2, blockSize);
+    const auto set = setup.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    if (!processor.setBusesLayout(layout))
+    {
+        state.SkipWithError("layout refused");
+        return;
+    }
+    processor.setRateAndBufferSizeDetails(sampleRate, setup.blockSize);
+    processor.prepareToPlay(sampleRate, setup.blockSize);
+
+    juce::AudioBuffer<float> source(setup.channels, setup.blockSize), block(setup.channels, setup.blockSize);
     fillNoise(source);
     juce::MidiBuffer midi;
     for (auto _ : state)
     {
         block.makeCopyOf(source, true);
         processor.processBlock(block, midi);
-        benchmark::DoNotOptimize(block.getReadPointer(1)[blockSize - 1]);
+        benchmark::DoNotOptimize(block.getReadPointer(setup.channels - 1)[setup.blockSize - 1]);
     }
-    // Items are stereo frames: ns per frame = 1e9 / items_per_second.
-    state.SetItemsProcessed((int64_t)state.iterations() * blockSize);
+    // Items are frames (stereo unless the name says mono): ns per frame = 1e9 / items_per_second.
+    state.SetItemsProcessed((int64_t)state.iterations() * setup.blockSize);
 }
 
 void BM_ProcessBlockDefaults(benchmark::State& state)
 {
-    runProcessBlock(state, false);
+    runProcessBlock(state, {false});
 }
 void BM_ProcessBlockSixActiveBands(benchmark::State& state)
 {
-    runProcessBlock(state, true);
+    runProcessBlock(state, {});
+}
+void BM_ProcessBlockSixActiveBandsMono(benchmark::State& state)
+{
+    runProcessBlock(state, {true, 1});
+}
+void BM_ProcessBlockOneBandBypassed(benchmark::State& state)
+{
+    runProcessBlock(state, {true, 2, defaultBlockSize, 1});
+}
+void BM_ProcessBlockSixBandsBypassed(benchmark::State& state)
+{
+    runProcessBlock(state, {true, 2, defaultBlockSize, 6});
+}
+void BM_ProcessBlockSixActiveBands64(benchmark::State& state)
+{
+    runProcessBlock(state, {true, 2, 64});
+}
+void BM_ProcessBlockSixActiveBands2048(benchmark::State& state)
+{
+    runProcessBlock(state, {true, 2, 2048});
 }
 
-// The floor: the same six sections in transposed direct form II, one channel after the other,
-// with nothing else around them.
-void BM_PlainSixBiquadFloor(benchmark::State& state)
+struct Section
 {
-    struct Section
-    {
-        float b0, b1, b2, a1, a2;
-    };
+    float b0, b1, b2, a1, a2;
+};
+
+std::array<Section, 6> floorSections()
+{
     std::array<Section, 6> sections{};
     for (size_t i = 0; i < 6; ++i)
     {
         const auto raw = Filter<float>::makeCoefficients(sixActiveBands[i], sampleRate);
         sections[i] = {raw[0] / raw[3], raw[1] / raw[3], raw[2] / raw[3], raw[4] / raw[3], raw[5] / raw[3]};
     }
+    return sections;
+}
+
+// The same six sections in transposed direct form II, one channel after the other and one
+// section after the other, with nothing else around them.
+void BM_PlainSixBiquadFloor(benchmark::State& state)
+{
+    const auto sections = floorSections();
     std::array<std::array<float, 2>, 12> memory{};
 
-    juce::AudioBuffer<float> source(2, blockSize), block(2, blockSize);
+    juce::AudioBuffer<float> source(2, defaultBlockSize), block(2, defaultBlockSize);
     fillNoise(source);
     for (auto _ : state)
     {
@@ -99,7 +147,7 @@ void BM_PlainSixBiquadFloor(benchmark::State& state)
                 const auto c = sections[s];
                 auto& m = memory[(size_t)ch * 6 + s];
                 float s1 = m[0], s2 = m[1];
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < defaultBlockSize; ++i)
                 {
                     const float in = x[i];
                     const float out = c.b0 * in + s1;
@@ -110,13 +158,58 @@ void BM_PlainSixBiquadFloor(benchmark::State& state)
                 m = {s1, s2};
             }
         }
-        benchmark::DoNotOptimize(block.getReadPointer(1)[blockSize - 1]);
+        benchmark::DoNotOptimize(block.getReadPointer(1)[defaultBlockSize - 1]);
     }
     // Items are stereo frames: ns per frame = 1e9 / items_per_second.
-    state.SetItemsProcessed((int64_t)state.iterations() * blockSize);
+    state.SetItemsProcessed((int64_t)state.iterations() * defaultBlockSize);
+}
+
+// The floor processBlock is held to: plain scalar C++ that takes each sample of both channels
+// through all six sections before the next sample, so the processor can overlap the sections'
+// and channels' feedback. Same coefficients, same block copy per iteration.
+void BM_SampleMajorSixBiquadFloor(benchmark::State& state)
+{
+    const auto sections = floorSections();
+    float s1[2][6] = {}, s2[2][6] = {};
+
+    juce::AudioBuffer<float> source(2, defaultBlockSize), block(2, defaultBlockSize);
+    fillNoise(source);
+    for (auto _ : state)
+    {
+        block.makeCopyOf(source, true);
+        float* left = block.getWritePointer(0);
+        float* right = block.getWritePointer(1);
+        for (int i = 0; i < defaultBlockSize; ++i)
+        {
+            float x[2] = {left[i], right[i]};
+            for (size_t s = 0; s < 6; ++s)
+            {
+                const auto c = sections[s];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float in = x[ch];
+                    const float out = c.b0 * in + s1[ch][s];
+                    s1[ch][s] = c.b1 * in - c.a1 * out + s2[ch][s];
+                    s2[ch][s] = c.b2 * in - c.a2 * out;
+                    x[ch] = out;
+                }
+            }
+            left[i] = x[0];
+            right[i] = x[1];
+        }
+        benchmark::DoNotOptimize(block.getReadPointer(1)[defaultBlockSize - 1]);
+    }
+    // Items are stereo frames: ns per frame = 1e9 / items_per_second.
+    state.SetItemsProcessed((int64_t)state.iterations() * defaultBlockSize);
 }
 } // namespace
 
 BENCHMARK(BM_ProcessBlockDefaults)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixActiveBandsMono)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockOneBandBypassed)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixBandsBypassed)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixActiveBands64)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixActiveBands2048)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SampleMajorSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);

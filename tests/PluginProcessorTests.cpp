@@ -54,26 +54,105 @@ TEST_F(ProcessorTest, StereoSwitchOffFeedsTheProcessedLeftInputToBothSides)
     EXPECT_GT(block.getMagnitude(0, 0, blockSize), 0.3f); // the boost reached it
 }
 
-TEST_F(ProcessorTest, InputGainMovesInEqualStepsOncePerBlock)
+// Both gain stages take one equal step of their factor per block (nine blocks at 48 kHz) and
+// move linearly across each block from the previous block's factor to this one's, which the
+// block's last sample reaches. All bands bypassed pass the samples on untouched, so the output
+// shows the product of the two stages' factors sample by sample.
+TEST_F(ProcessorTest, GainStagesMoveInEqualStepsOncePerBlockRampedAcrossIt)
 {
-    prepare(processor);
-    setPlain(processor, ParamIDs::inGain, 2.0f);
-
-    for (int blockLength : {64, 1000})
+    struct Stage
     {
-        SCOPED_TRACE(blockLength);
-        setPlain(processor, ParamIDs::inGain, blockLength == 64 ? 2.0f : 1.0f);
-        const float start = blockLength == 64 ? 1.0f : 2.0f, end = blockLength == 64 ? 2.0f : 1.0f;
-        juce::AudioBuffer<float> block(2, blockLength);
-        for (int step = 1; step <= 11; ++step)
+        const char* id;
+        const char* steady;
+    };
+    for (const Stage& stage :
+         {Stage{ParamIDs::inGain, ParamIDs::outGain}, Stage{ParamIDs::outGain, ParamIDs::inGain}})
+        for (int blockLength : {64, 1000})
         {
-            for (int ch = 0; ch < 2; ++ch)
-                juce::FloatVectorOperations::fill(block.getWritePointer(ch), 0.25f, blockLength);
-            processBlocks(processor, block, 1);
-            const float expected = 0.25f * (step >= 9 ? end : start + (end - start) * (float)step / 9.0f);
-            EXPECT_NEAR(processor.inputLevelLeft.load(), expected, 1e-5f) << "block " << step;
+            SCOPED_TRACE(std::string(stage.id) + ", blocks of " + std::to_string(blockLength));
+            PluginProcessor p;
+            bypassAllBands(p);
+            setPlain(p, stage.steady, 0.5f);
+            setPlain(p, stage.id, 1.0f);
+            prepare(p);
+            const float start = 1.0f, end = 2.0f;
+            setPlain(p, stage.id, end);
+
+            juce::AudioBuffer<float> block(2, blockLength);
+            float previousLast = 0.25f * 0.5f * start;
+            for (int step = 1; step <= 11; ++step)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    juce::FloatVectorOperations::fill(block.getWritePointer(ch), 0.25f, blockLength);
+                processBlocks(p, block, 1);
+
+                const float factor = step >= 9 ? end : start + (end - start) * (float)step / 9.0f;
+                const float last = 0.25f * 0.5f * factor;
+                const float increment = (last - previousLast) / (float)blockLength;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    ASSERT_NEAR(block.getSample(ch, blockLength - 1), last, 1e-6f) << "block " << step;
+                    for (int i = 0; i < blockLength; ++i)
+                    {
+                        const float expected = previousLast + increment * (float)(i + 1);
+                        ASSERT_NEAR(block.getSample(ch, i), expected, 2e-6f)
+                            << "block " << step << ", sample " << i;
+                    }
+                }
+                // The input level is measured after the input stage: the mean square of its ramp.
+                if (std::strcmp(stage.id, ParamIDs::inGain) == 0)
+                {
+                    double sum = 0.0;
+                    for (int i = 0; i < blockLength; ++i)
+                    {
+                        const double afterInputStage = (double)block.getSample(0, i) / 0.5;
+                        sum += afterInputStage * afterInputStage;
+                    }
+                    EXPECT_NEAR(p.inputLevelLeft.load(), std::sqrt(sum / blockLength), 1e-5)
+                        << "block " << step;
+                }
+                previousLast = last;
+            }
         }
-    }
+}
+
+// A gain move from 0 dB to -24 dB on a sustained tone: no sample-to-sample change may exceed what
+// the tone itself makes at the louder of the two gains, so no step is heard as a click.
+TEST_F(ProcessorTest, GainMovesOnASineMakeNoLargerJumpsThanTheSineItself)
+{
+    for (const char* id : {ParamIDs::inGain, ParamIDs::outGain})
+        for (int blockLength : {64, 256})
+        {
+            SCOPED_TRACE(std::string(id) + ", blocks of " + std::to_string(blockLength));
+            PluginProcessor p;
+            bypassAllBands(p);
+            prepare(p);
+
+            constexpr double frequency = 997.0;
+            constexpr float amplitude = 0.5f;
+            // The largest first difference of the tone alone at unity gain.
+            const double sineStep =
+                amplitude * 2.0 * std::sin(juce::MathConstants<double>::pi * frequency / fs);
+
+            juce::AudioBuffer<float> block(2, blockLength);
+            float previous = 0.0f;
+            double largest = 0.0;
+            for (int n = 0; n < 24; ++n)
+            {
+                if (n == 4)
+                    setPlain(p, id, juce::Decibels::decibelsToGain(-24.0f));
+                testsupport::fillSine(block, fs, frequency, amplitude, (long long)n * blockLength);
+                processBlocks(p, block, 1);
+                for (int i = 0; i < blockLength; ++i)
+                {
+                    if (n > 0 || i > 0)
+                        largest = std::max(largest, (double)std::abs(block.getSample(0, i) - previous));
+                    previous = block.getSample(0, i);
+                }
+            }
+            EXPECT_LE(largest, sineStep * 1.03);
+            EXPECT_GT(largest, sineStep * 0.9); // the tone did pass at full level
+        }
 }
 
 TEST_F(ProcessorTest, DryWetMixesBothChannelsAtEverySetting)

@@ -54,15 +54,20 @@ public:
         applyPendingUpdates();
     }
 
+    // Audio thread. Runs the six bands over the block as six framework filters per channel would,
+    // one band after the other, with bypassed bands updating their memories but leaving the
+    // samples as they came. Channels beyond the prepared ones pass through untouched.
     void process(const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
     {
-        forEachBand(
-            [&](auto& band, int index)
-            {
-                auto bandContext = context;
-                bandContext.isBypassed = bandBypassed[(size_t)index].load(std::memory_order_relaxed);
-                band.process(bandContext);
-            });
+        run(context.getOutputBlock(), BandKernel::Output::filtered);
+    }
+
+    // Audio thread. The same, followed by what a dry/wet mixer settled at full wet does with the
+    // block's input as dry signal (wet * 1 + dry * 0), so a caller can leave the mixer out
+    // without changing a bit of the result.
+    void processAsFullWetMix(const juce::dsp::AudioBlock<SampleType>& block) noexcept
+    {
+        run(block, BandKernel::Output::filteredAsFullWetMix);
     }
 
     // Clears every band's filter memory (for example after non-finite input poisoned it).
@@ -93,6 +98,42 @@ public:
     std::atomic<bool> inUse{false};
 
 private:
+    void run(const juce::dsp::AudioBlock<SampleType>& block, BandKernel::Output output) noexcept
+    {
+        static_assert(std::is_same_v<SampleType, float>, "the band kernel runs single precision");
+
+        std::array<BandKernel::Section, numBands> sections;
+        std::array<BandKernel::Memory*, numBands> memories;
+        unsigned activeMask = 0;
+        size_t channels = block.getNumChannels();
+        forEachBand(
+            [&](auto& band, int index)
+            {
+                band.pickUpCoefficients();
+                sections[(size_t)index] = band.getAudioSection();
+                memories[(size_t)index] = band.getMemories();
+                if (!bandBypassed[(size_t)index].load(std::memory_order_relaxed))
+                    activeMask |= 1u << index;
+                channels = std::min(channels, band.getNumChannels());
+            });
+        if (channels == 0)
+            return;
+
+        // Pairs share a kernel call; the kernel keeps each channel's arithmetic separate.
+        for (size_t first = 0; first < channels; first += 2)
+        {
+            const auto count = std::min<size_t>(2, channels - first);
+            std::array<float*, 2> pointers{};
+            std::array<BandKernel::Memory*, numBands> channelMemories;
+            for (size_t ch = 0; ch < count; ++ch)
+                pointers[ch] = block.getChannelPointer(first + ch);
+            for (size_t b = 0; b < numBands; ++b)
+                channelMemories[b] = memories[b] + first;
+            BandKernel::process(pointers.data(), count, block.getNumSamples(), sections.data(),
+                                channelMemories.data(), numBands, activeMask, output);
+        }
+    }
+
     bool tryAcquire()
     {
         bool expected = false;

@@ -1,5 +1,5 @@
-// One equalizer band: a second-order IIR section of one of six shapes, run once per channel
-// with one shared coefficient object.
+// One equalizer band: a second-order IIR section of one of six shapes, with one coefficient
+// object for every channel and the audio thread's own copy of its coefficients and memories.
 #pragma once
 
 #include <juce_dsp/juce_dsp.h>
@@ -8,11 +8,16 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
+#include "dsp/BandKernel.h"
 #include "dsp/BandType.h"
 
-// The coefficient object is shared by every channel's filter, so a coefficient change reaches
-// every channel without touching the filters' memories.
+// The coefficient object (in the duplicator, where the response curve reads it) is written by
+// updaters under the band's lock. The audio thread copies its values with a try of that lock at
+// the start of a block and filters with the copy, so it never waits for an updater: while one
+// holds the lock, the block runs with the coefficients the band used last. The memories belong
+// to the audio thread alone. The arithmetic is that of one juce::dsp::IIR::Filter per channel.
 template <typename SampleType> class Filter
 {
 public:
@@ -47,7 +52,8 @@ public:
         spec = newSpec;
         sampleRate.store(newSpec.sampleRate);
         numChannelFilters = newSpec.numChannels;
-        duplicator.prepare(newSpec);
+        memories.assign(numChannelFilters, BandKernel::Memory{});
+        audioSection = latestSection;
     }
 
     // Highest design frequency as a share of the sample rate. Every shape has poles on or outside
@@ -118,31 +124,51 @@ public:
         const auto raw = makeCoefficients(p, fs);
         const juce::SpinLock::ScopedLockType sl(lock);
         *duplicator.state = raw;
+        // The values the coefficient object holds after its own normalisation, so the audio
+        // thread multiplies by exactly what a framework filter would.
+        const auto* c = duplicator.state->getRawCoefficients();
+        latestSection = {c[0], c[1], c[2], c[3], c[4]};
         currentParameter = p;
         designRate = fs;
     }
 
+    // Audio thread: runs this band alone over the block (a bypassed context still updates the
+    // memories). Channels beyond the prepared ones pass through untouched.
     void process(const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
     {
-        const juce::SpinLock::ScopedLockType sl(lock);
+        static_assert(std::is_same_v<SampleType, float>, "the band kernel runs single precision");
+        pickUpCoefficients();
 
-        // Channels beyond the prepared filters pass through untouched.
         auto block = context.getOutputBlock();
         const auto channels = std::min(block.getNumChannels(), numChannelFilters);
         if (channels == 0)
             return;
 
-        auto sub = block.getSubsetChannelBlock(0, channels);
-        juce::dsp::ProcessContextReplacing<SampleType> subContext(sub);
-        subContext.isBypassed = context.isBypassed;
-        duplicator.process(subContext);
+        std::array<float*, 2> pointers{};
+        BandKernel::Memory* memory = memories.data();
+        for (size_t first = 0; first < channels; first += 2)
+        {
+            const auto count = std::min<size_t>(2, channels - first);
+            for (size_t ch = 0; ch < count; ++ch)
+                pointers[ch] = block.getChannelPointer(first + ch);
+            BandKernel::Memory* const sectionMemories[] = {memory + first};
+            BandKernel::process(pointers.data(), count, block.getNumSamples(), &audioSection, sectionMemories,
+                                1, context.isBypassed ? 0u : 1u, BandKernel::Output::filtered);
+        }
     }
 
-    void reset() noexcept
+    // Audio thread: takes the latest coefficients if no updater holds the lock right now.
+    void pickUpCoefficients() noexcept
     {
-        const juce::SpinLock::ScopedLockType sl(lock);
-        duplicator.reset();
+        if (lock.tryEnter())
+        {
+            audioSection = latestSection;
+            lock.exit();
+        }
     }
+
+    // Audio thread (or while it is not running): clears the memories.
+    void reset() noexcept { std::fill(memories.begin(), memories.end(), BandKernel::Memory{}); }
 
     double getSampleRate() const { return sampleRate.load(); }
     // The rate the current coefficients were computed for. A reader holding the equalizer's
@@ -150,13 +176,23 @@ public:
     double getDesignRate() const noexcept { return designRate; }
 
     juce::SpinLock lock;
+    // Holds the coefficient object the response curve reads; its own filters are never prepared.
     juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<SampleType>, Coefficients> duplicator;
     juce::dsp::ProcessSpec spec{44100.0, 0, 0};
     Parameter currentParameter;
+
+    // Audio thread: the coefficients this band filters with and one memory per prepared channel.
+    const BandKernel::Section& getAudioSection() const noexcept { return audioSection; }
+    BandKernel::Memory* getMemories() noexcept { return memories.data(); }
+    size_t getNumChannels() const noexcept { return numChannelFilters; }
 
 private:
     // The rate the coefficients are computed for; read by updaters on any thread.
     std::atomic<double> sampleRate{44100.0};
     size_t numChannelFilters = 0;
     double designRate = 44100.0;
+
+    BandKernel::Section latestSection; // guarded by lock
+    BandKernel::Section audioSection;  // audio thread only
+    std::vector<BandKernel::Memory> memories;
 };

@@ -1,0 +1,184 @@
+// Sample-major chain of second-order sections; see BandKernel.h for why it matches the
+// framework's filters bit for bit. SSE2 only, the x86-64 baseline: no run-time dispatch needed.
+#include "dsp/BandKernel.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace BandKernel
+{
+namespace
+{
+constexpr size_t chainLength = 6;
+
+void snapToZero(float& value) noexcept
+{
+    // The framework's rule, NaN included: anything not clearly away from zero becomes +0.
+    if (!(value < -1.0e-8f || value > 1.0e-8f))
+        value = 0.0f;
+}
+
+// Two channels in lanes 0 and 1 of one register; lanes 2 and 3 carry zeros throughout.
+template <unsigned activeMask, bool asFullWetMix, size_t... k>
+void runPair(float* left, float* right, size_t numSamples, const Section* sections, Memory* const* memories,
+             std::index_sequence<k...>) noexcept
+{
+    __m128 b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
+    __m128 s1[chainLength], s2[chainLength];
+    ((b0[k] = _mm_set1_ps(sections[k].b0), b1[k] = _mm_set1_ps(sections[k].b1),
+      b2[k] = _mm_set1_ps(sections[k].b2), a1[k] = _mm_set1_ps(sections[k].a1),
+      a2[k] = _mm_set1_ps(sections[k].a2),
+      s1[k] = _mm_setr_ps(memories[k][0].s1, memories[k][1].s1, 0.0f, 0.0f),
+      s2[k] = _mm_setr_ps(memories[k][0].s2, memories[k][1].s2, 0.0f, 0.0f)),
+     ...);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        __m128 x = input;
+        const auto section = [&](auto index)
+        {
+            constexpr size_t j = decltype(index)::value;
+            // output = (x * b0) + s1; s1 = ((x * b1) - (output * a1)) + s2; s2 = (x * b2) - (output * a2)
+            const __m128 y = _mm_add_ps(_mm_mul_ps(x, b0[j]), s1[j]);
+            s1[j] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, b1[j]), _mm_mul_ps(y, a1[j])), s2[j]);
+            s2[j] = _mm_sub_ps(_mm_mul_ps(x, b2[j]), _mm_mul_ps(y, a2[j]));
+            if constexpr ((activeMask >> j) & 1u)
+                x = y;
+        };
+        (section(std::integral_constant<size_t, k>{}), ...);
+        if constexpr (asFullWetMix)
+            x = _mm_add_ps(x, _mm_mul_ps(input, _mm_setzero_ps()));
+        _mm_store_ss(left + i, x);
+        _mm_store_ss(right + i, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+
+    const auto store = [&](size_t j)
+    {
+        alignas(16) float one[4], two[4];
+        _mm_store_ps(one, s1[j]);
+        _mm_store_ps(two, s2[j]);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            memories[j][ch] = {one[ch], two[ch]};
+            snapToZero(memories[j][ch].s1);
+            snapToZero(memories[j][ch].s2);
+        }
+    };
+    (store(k), ...);
+}
+
+// One channel, scalar: the compiler interleaves the six sections' independent work.
+template <unsigned activeMask, bool asFullWetMix, size_t... k>
+void runSingle(float* samples, size_t numSamples, const Section* sections, Memory* const* memories,
+               std::index_sequence<k...>) noexcept
+{
+    const Section c[chainLength] = {sections[k]...};
+    float s1[chainLength] = {memories[k][0].s1...};
+    float s2[chainLength] = {memories[k][0].s2...};
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const float input = samples[i];
+        float x = input;
+        const auto section = [&](auto index)
+        {
+            constexpr size_t j = decltype(index)::value;
+            const float y = (x * c[j].b0) + s1[j];
+            s1[j] = (x * c[j].b1) - (y * c[j].a1) + s2[j];
+            s2[j] = (x * c[j].b2) - (y * c[j].a2);
+            if constexpr ((activeMask >> j) & 1u)
+                x = y;
+        };
+        (section(std::integral_constant<size_t, k>{}), ...);
+        if constexpr (asFullWetMix)
+            x = x + input * 0.0f;
+        samples[i] = x;
+    }
+
+    const auto store = [&](size_t j)
+    {
+        memories[j][0] = {s1[j], s2[j]};
+        snapToZero(memories[j][0].s1);
+        snapToZero(memories[j][0].s2);
+    };
+    (store(k), ...);
+}
+
+using PairRunner = void (*)(float*, float*, size_t, const Section*, Memory* const*,
+                            std::make_index_sequence<chainLength>) noexcept;
+using SingleRunner = void (*)(float*, size_t, const Section*, Memory* const*,
+                              std::make_index_sequence<chainLength>) noexcept;
+
+// One specialisation per pattern of active sections, so a bypassed section costs no selection
+// in the loop and its output never sits on the chain's critical path.
+template <bool asFullWetMix, unsigned... mask>
+constexpr std::array<PairRunner, sizeof...(mask)> pairRunners(std::integer_sequence<unsigned, mask...>)
+{
+    return {&runPair<mask, asFullWetMix>...};
+}
+template <bool asFullWetMix, unsigned... mask>
+constexpr std::array<SingleRunner, sizeof...(mask)> singleRunners(std::integer_sequence<unsigned, mask...>)
+{
+    return {&runSingle<mask, asFullWetMix>...};
+}
+
+constexpr unsigned numMasks = 1u << chainLength;
+constexpr auto pairFiltered = pairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto pairMixed = pairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto singleFiltered = singleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto singleMixed = singleRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+
+// Up to six sections for up to two channels. Shorter chains are padded with bypassed sections
+// that write to scratch memory, so one set of specialisations serves every length.
+void processChain(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
+                  Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept
+{
+    Section padded[chainLength];
+    Memory scratch[chainLength][2];
+    std::copy(sections, sections + numSections, padded);
+    const auto memoriesFrom = [&](size_t ch, Memory** into)
+    {
+        for (size_t j = 0; j < chainLength; ++j)
+            into[j] = j < numSections ? memories[j] + ch : scratch[j];
+    };
+    const unsigned mask = activeMask & ((1u << numSections) - 1u);
+    const bool mixed = output == Output::filteredAsFullWetMix;
+    const auto sequence = std::make_index_sequence<chainLength>{};
+
+    size_t ch = 0;
+    for (; ch + 2 <= numChannels; ch += 2)
+    {
+        Memory* pairMemories[chainLength];
+        memoriesFrom(ch, pairMemories);
+        (mixed ? pairMixed : pairFiltered)[mask](channels[ch], channels[ch + 1], numSamples, padded,
+                                                 pairMemories, sequence);
+    }
+    if (ch < numChannels)
+    {
+        Memory* singleMemories[chainLength];
+        memoriesFrom(ch, singleMemories);
+        (mixed ? singleMixed : singleFiltered)[mask](channels[ch], numSamples, padded, singleMemories,
+                                                     sequence);
+    }
+}
+} // namespace
+
+void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
+             Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept
+{
+    // Longer chains run six sections at a time; only a chain of at most six can stand for a
+    // mixer's wet signal, whose dry part is the chain's input.
+    size_t first = 0;
+    do
+    {
+        const auto count = std::min(chainLength, numSections - first);
+        processChain(channels, numChannels, numSamples, sections + first, memories + first, count,
+                     activeMask >> first, first == 0 && count == numSections ? output : Output::filtered);
+        first += count;
+    } while (first < numSections);
+}
+} // namespace BandKernel
