@@ -10,4 +10,4 @@ bash "$here/scripts/setup.sh"
 TANDREL_BUILD_DIR="$build_dir" TANDREL_BUILD_TYPE="$build_type" bash "$here/scripts/build.sh"
 
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --timeout 900 "$@"
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest -j2 --output-on-failure --timeout 900 "$@"

@@ -248,5 +248,59 @@ TEST_P(HostedPlugin, AcceptsMatchingMonoAndStereoLayoutsAndRefusesMonoToStereo)
         EXPECT_TRUE(plugin->checkBusesLayoutSupported(layoutOf(Set::mono(), Set::mono())));
 }
 
+TEST_P(HostedPlugin, DefaultsStayStableAtEveryRateAndBlockSize)
+{
+    // Band 6 defaults to a low-pass at 20 kHz, above half of every rate below 40 kHz; extreme
+    // bands on top (a resonant 20 Hz high-pass, a +24 dB bell at 20 kHz) at rates up to 384 kHz.
+    struct RateCase
+    {
+        double rate;
+        int blockSize;
+        bool extremeBands;
+    };
+    const RateCase cases[] = {{8000.0, 64, false},    {22050.0, 512, false}, {32000.0, 1024, false},
+                              {44100.0, 333, true},   {96000.0, 512, true},  {192000.0, 2048, true},
+                              {384000.0, 4096, true}, {8000.0, 1, true}};
+    const Setting extremeSettings[] = {{"eqQuality_1", "Band 1: Q", 10.0f},
+                                       {"eqType_6", "Band 6: Type", 2.0f},
+                                       {"eqGain_6", "Band 6: Gain", 24.0f},
+                                       {"eqQuality_6", "Band 6: Q", 10.0f}};
+    PluginProcessor local; // only for the parameter ranges
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.rate) + " Hz, blocks of " + juce::String(c.blockSize));
+        plugin->releaseResources();
+        plugin->setPlayConfigDetails(2, 2, c.rate, c.blockSize);
+        plugin->prepareToPlay(c.rate, c.blockSize);
+        if (c.extremeBands)
+            for (const auto& setting : extremeSettings)
+            {
+                auto* parameter = findByName(*plugin, setting.name);
+                ASSERT_NE(parameter, nullptr) << setting.name;
+                parameter->setValueNotifyingHost(
+                    hostNormalised(GetParam(), *local.getState().getParameter(setting.id), setting.plain));
+            }
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block(2, c.blockSize);
+        juce::Random noise(5);
+        float peak = 0.0f;
+        // Half a second of quarter-scale noise: long enough for any growing mode to show.
+        const int blocks = juce::jmax(1, (int)(c.rate / 2) / c.blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    block.setSample(ch, i, (noise.nextFloat() * 2.0f - 1.0f) * 0.25f);
+            plugin->processBlock(block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                peak = std::max(peak, block.getMagnitude(ch, 0, c.blockSize));
+        }
+        ASSERT_TRUE(std::isfinite(peak));
+        EXPECT_LT(peak, 64.0f);
+        EXPECT_GT(peak, 0.01f) << "the plug-in passed audio";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, HostedPlugin, ::testing::Values(Format::vst3, Format::lv2),
                          [](const auto& info) { return formatName(info.param); });

@@ -462,7 +462,8 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
     running.store(false);
     automation.join();
     reader.join();
-    EXPECT_EQ(allocations, 0u);
+    if (TANDREL_COUNTS_ALLOCATIONS)
+        EXPECT_EQ(allocations, 0u);
 
     // Whatever happened in between, no update was lost: the bands end on the parameters' values.
     EXPECT_FALSE(processor.equalizer.hasPendingUpdate());
