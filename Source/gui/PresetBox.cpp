@@ -212,8 +212,10 @@ void PresetBox::stepToPrevious()
     if (count == 0)
         return;
 
-    const auto index = presetList.getSelectedItemIndex();
-    presetList.setSelectedItemIndex(index <= 0 ? count - 1 : index - 1, juce::sendNotificationAsync);
+    // From nothing selected (-1) this lands on the last entry, as from the first.
+    const auto index = juce::jmax(0, presetList.getSelectedItemIndex());
+    presetList.setSelectedItemIndex(PresetManager::steppedPosition(index, count, false),
+                                    juce::sendNotificationAsync);
 }
 
 void PresetBox::stepToNext()
@@ -224,8 +226,9 @@ void PresetBox::stepToNext()
         return;
 
     // From nothing selected (-1) this lands on index 0.
-    const auto index = presetList.getSelectedItemIndex();
-    presetList.setSelectedItemIndex(index + 1 > count - 1 ? 0 : index + 1, juce::sendNotificationAsync);
+    presetList.setSelectedItemIndex(
+        PresetManager::steppedPosition(presetList.getSelectedItemIndex(), count, true),
+        juce::sendNotificationAsync);
 }
 
 void PresetBox::resized()

@@ -291,7 +291,7 @@ int PresetManager::loadNextPrevPreset(const PresetRef& preset, bool next)
     const auto found = std::find(presets.begin(), presets.end(), preset);
     const auto index = static_cast<int>(std::distance(presets.begin(), found));
 
-    const auto target = next ? (count + index + 1) % count : (count + index - 1) % count;
+    const auto target = steppedPosition(index, count, next);
     loadPreset(presets[static_cast<size_t>(target)]);
     return target;
 }

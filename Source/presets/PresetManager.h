@@ -43,6 +43,13 @@ public:
     // Deletes the user preset file of that name; factory presets cannot be deleted.
     void deletePreset(const juce::String& name);
 
+    // The neighbour of `position` in a list of `count` (> 0) entries, wrapping at both ends; the
+    // one rule for stepping through presets, used here and by the preset strip.
+    static int steppedPosition(int position, int count, bool next) noexcept
+    {
+        return ((position + (next ? 1 : -1)) % count + count) % count;
+    }
+
     // Load the neighbour in the full list, wrapping at both ends; return its position or -1.
     int loadNextPreset(const PresetRef& preset);
     int loadPreviousPreset(const PresetRef& preset);
