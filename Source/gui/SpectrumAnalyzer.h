@@ -14,8 +14,11 @@
 #include "gui/FrequencyAxis.h"
 
 //==============================================================================
-// Turns frames into drawable lines: every second bin below the FFT's half length becomes one
+// Turns frames into drawable lines: every second bin below the FFT's half length becomes a
 // point, frequency on a log axis (20 Hz at 0, 20 kHz at the width), level on a linear dB axis.
+// In the upper octaves many bins share one pixel column; such a column keeps only its highest
+// and lowest point, in the order the bins came, so peaks stay visible while the line holds at
+// most two points per column.
 template <typename PathType> struct AnalyzerPathGenerator
 {
     void generatePath(const std::vector<float>& frame, juce::Rectangle<float> bounds, int fftLength,
@@ -30,12 +33,13 @@ template <typename PathType> struct AnalyzerPathGenerator
         auto map = [&](float level) { return juce::jmap(level, floorDb, 0.0f, bottom, top); };
 
         PathType path;
-        path.preallocateSpace(3 * static_cast<int>(width));
+        path.preallocateSpace(6 * static_cast<int>(width) + 6);
 
         if (frame.empty())
             return;
 
-        path.startNewSubPath(0.0f, map(frame[0]));
+        ColumnExtremes column;
+        column.add(path, 0.0f, map(frame[0]));
 
         const auto numBins = static_cast<int>(std::min(frame.size(), static_cast<size_t>(fftLength / 2)));
 
@@ -44,15 +48,13 @@ template <typename PathType> struct AnalyzerPathGenerator
             for (int bin = 1; bin < numBins; bin += 2)
             {
                 const auto y = map(frame[static_cast<size_t>(bin)]);
-                if (std::isfinite(y))
-                {
-                    const auto frequency = static_cast<float>(bin) * binWidthHz;
-                    const auto x = std::floor(FrequencyAxis::proportionOf(frequency) * width);
-                    path.lineTo(x, y);
-                }
+                const auto frequency = static_cast<float>(bin) * binWidthHz;
+                const auto x = std::floor(FrequencyAxis::proportionOf(frequency) * width);
+                column.add(path, x, y);
             }
         }
 
+        column.flush(path);
         pathFifo.push(path);
     }
 
@@ -60,6 +62,68 @@ template <typename PathType> struct AnalyzerPathGenerator
     bool pullPath(PathType& path) { return pathFifo.pull(path); }
 
 private:
+    // The points of the column being walked through: its highest (smallest y) and lowest point
+    // and which of them came first. A point in another column writes the finished one out.
+    struct ColumnExtremes
+    {
+        void add(PathType& path, float x, float y)
+        {
+            if (!std::isfinite(y) || !std::isfinite(x))
+                return;
+
+            if (open && x == columnX)
+            {
+                if (y < highestY)
+                {
+                    highestY = y;
+                    highestCameFirst = false;
+                }
+                else if (y > lowestY)
+                {
+                    lowestY = y;
+                    highestCameFirst = true;
+                }
+                return;
+            }
+
+            flush(path);
+            open = true;
+            columnX = x;
+            highestY = lowestY = y;
+            highestCameFirst = true;
+        }
+
+        void flush(PathType& path)
+        {
+            if (!open)
+                return;
+            open = false;
+
+            const auto first = highestCameFirst ? highestY : lowestY;
+            const auto second = highestCameFirst ? lowestY : highestY;
+            emit(path, first);
+            if (second != first)
+                emit(path, second);
+        }
+
+    private:
+        void emit(PathType& path, float y)
+        {
+            if (started)
+                path.lineTo(columnX, y);
+            else
+                path.startNewSubPath(columnX, y);
+            started = true;
+        }
+
+        bool started = false;
+        bool open = false;
+        float columnX = 0.0f;
+        float highestY = 0.0f;
+        float lowestY = 0.0f;
+        bool highestCameFirst = true;
+    };
+
     Fifo<PathType> pathFifo;
 };
 

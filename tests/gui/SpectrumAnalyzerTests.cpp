@@ -4,9 +4,11 @@
 #include "gui/SpectrumAnalyzer.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace
@@ -241,6 +243,145 @@ TEST_F(FFTDataGeneratorTest, FramesWaitInTheQueueUntilPulled)
     ASSERT_TRUE(generator.pullFrame(frame));
     EXPECT_FLOAT_EQ(frame[sineBin], -44.5f); // the oldest frame comes out first
     EXPECT_EQ(generator.getNumReadyFrames(), 2);
+}
+
+//==============================================================================
+// The generator's line: one point per bin where the bins are sparse, a column's extremes where
+// many bins share one pixel column.
+namespace
+{
+struct ColumnPoints
+{
+    float highestY = std::numeric_limits<float>::infinity();
+    float lowestY = -std::numeric_limits<float>::infinity();
+    int highestAt = -1, lowestAt = -1; // first bin (or point) reaching each extreme
+    int count = 0;
+};
+} // namespace
+
+TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestAndLowestPointWithAtMostTwoPoints)
+{
+    struct Case
+    {
+        float width;
+        double sampleRate;
+    };
+    // The view's width at 1x and 2x, a narrow view, and a high rate that puts more bins above 20 kHz.
+    const Case cases[] = {{493.0f, 48000.0}, {986.0f, 48000.0}, {120.0f, 44100.0}, {1200.0f, 96000.0}};
+    constexpr int fftLength = 2048;
+    constexpr float top = 16.0f, height = 181.0f;
+
+    // Levels anywhere between the floor and 0 dB, so every column holds different extremes.
+    juce::Random random(17);
+    std::vector<float> frame(2 * fftLength);
+    for (auto& level : frame)
+        level = -48.0f + 48.0f * random.nextFloat();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.width) + " pixels at " + juce::String(c.sampleRate) + " Hz");
+        const auto binWidthHz = static_cast<float>(c.sampleRate / fftLength);
+
+        AnalyzerPathGenerator<juce::Path> generator;
+        generator.generatePath(frame, {45.0f, top, c.width, height}, fftLength, binWidthHz, -48.0f);
+        juce::Path path;
+        ASSERT_TRUE(generator.pullPath(path));
+
+        // What every column should reach, from the bins themselves: the DC value at x 0, then
+        // every second bin below half the FFT length at its place on the log axis.
+        std::map<float, ColumnPoints> expected;
+        auto addExpected = [&](float x, float level, int order)
+        {
+            const auto y = height + (level + 48.0f) * (top - height) / 48.0f;
+            auto& column = expected[x];
+            if (y < column.highestY)
+            {
+                column.highestY = y;
+                column.highestAt = order;
+            }
+            if (y > column.lowestY)
+            {
+                column.lowestY = y;
+                column.lowestAt = order;
+            }
+            ++column.count;
+        };
+        addExpected(0.0f, frame[0], 0);
+        for (int bin = 1; bin < fftLength / 2; bin += 2)
+        {
+            const auto frequency = static_cast<float>(bin) * binWidthHz;
+            addExpected(std::floor((std::log10(frequency) - std::log10(20.0f)) / 3.0f * c.width),
+                        frame[static_cast<size_t>(bin)], bin);
+        }
+
+        int crowdedColumns = 0;
+        for (const auto& entry : expected)
+            crowdedColumns += entry.second.count > 2 ? 1 : 0;
+        ASSERT_GT(crowdedColumns, 10) << "the case must put more than two bins into some columns";
+
+        // The line's points, column by column, in the order they come.
+        std::map<float, std::vector<float>> actual;
+        float previousX = -std::numeric_limits<float>::infinity();
+        int subPaths = 0;
+        juce::Path::Iterator it(path);
+        while (it.next())
+        {
+            ASSERT_TRUE(it.elementType == juce::Path::Iterator::lineTo ||
+                        it.elementType == juce::Path::Iterator::startNewSubPath);
+            subPaths += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+            ASSERT_GE(it.x1, previousX) << "points go from left to right";
+            previousX = it.x1;
+            actual[it.x1].push_back(it.y1);
+        }
+        EXPECT_EQ(subPaths, 1);
+
+        ASSERT_EQ(actual.size(), expected.size()) << "every column with a bin has a point, no other";
+        for (const auto& [x, want] : expected)
+        {
+            SCOPED_TRACE("column " + juce::String(x) + " with " + juce::String(want.count) + " points");
+            const auto found = actual.find(x);
+            ASSERT_NE(found, actual.end());
+            const auto& ys = found->second;
+            ASSERT_LE(ys.size(), 2u);
+            EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), want.highestY, 1.0e-3f);
+            EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), want.lowestY, 1.0e-3f);
+            EXPECT_EQ(ys.size(), want.highestY == want.lowestY ? 1u : 2u);
+            if (ys.size() == 2)
+                EXPECT_EQ(ys.front() < ys.back(), want.highestAt < want.lowestAt)
+                    << "the extreme the bins reach first comes first";
+        }
+    }
+}
+
+TEST(AnalyzerPathGenerator, NonFiniteLevelsLeaveNoPoint)
+{
+    constexpr int fftLength = 2048;
+    const auto binWidthHz = static_cast<float>(48000.0 / fftLength);
+    std::vector<float> frame(2 * fftLength, -12.0f);
+    frame[43] = std::numeric_limits<float>::quiet_NaN();
+    frame[45] = std::numeric_limits<float>::infinity();
+
+    AnalyzerPathGenerator<juce::Path> generator;
+    generator.generatePath(frame, {45.0f, 16.0f, 493.0f, 181.0f}, fftLength, binWidthHz, -48.0f);
+    juce::Path path;
+    ASSERT_TRUE(generator.pullPath(path));
+
+    // Bins 43 and 45 have columns of their own at this width; the line skips both.
+    const auto columnOf = [&](int bin)
+    { return std::floor((std::log10((float)bin * binWidthHz) - std::log10(20.0f)) / 3.0f * 493.0f); };
+    ASSERT_LT(columnOf(41), columnOf(43));
+    ASSERT_LT(columnOf(43), columnOf(45));
+    ASSERT_LT(columnOf(45), columnOf(47));
+    juce::Path::Iterator it(path);
+    int points = 0;
+    while (it.next())
+    {
+        ++points;
+        ASSERT_TRUE(std::isfinite(it.y1));
+        ASSERT_NE(it.x1, columnOf(43));
+        ASSERT_NE(it.x1, columnOf(45));
+    }
+    EXPECT_GT(points, 100);
 }
 
 //==============================================================================
