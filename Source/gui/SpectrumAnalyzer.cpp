@@ -1,5 +1,6 @@
 // The analyzer view: drains the processor's collectors on a 60 Hz timer, one frame per block,
-// and strokes the newest line of each channel over a grid prepared at physical resolution.
+// prepares the newest line of each channel when one arrived, and strokes the prepared lines over
+// a grid prepared at physical resolution.
 #include "gui/SpectrumAnalyzer.h"
 
 #include "gui/CustomLookAndFeel.h"
@@ -31,7 +32,7 @@ PathProducer::PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToR
     pulledFrame.resize(static_cast<size_t>(generator.getFftLength()) * 2, 0.0f);
 }
 
-void PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
+bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
 {
     const int windowLength = analysisBuffer.getNumSamples();
 
@@ -68,9 +69,21 @@ void PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
             pathGenerator.generatePath(pulledFrame, fftBounds, fftLength, binWidthHz, floorDb);
     }
 
+    bool newPath = false;
     while (pathGenerator.getNumReadyPaths() > 0)
+    {
         if (!pathGenerator.pullPath(latestPath))
             break;
+        newPath = true;
+    }
+    return newPath;
+}
+
+void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement)
+{
+    drawablePath = latestPath.createPathWithRoundedCorners(cornerRadius);
+    drawablePath.applyTransform(placement);
+    ++drawablePathBuilds;
 }
 
 //==============================================================================
@@ -118,6 +131,25 @@ juce::Rectangle<int> SpectrumAnalyzer::getAnalysisArea() const
     area.removeFromTop(4);
     area.removeFromBottom(4);
     return toPhysical(area, scale);
+}
+
+juce::AffineTransform SpectrumAnalyzer::getPathPlacement() const
+{
+    const auto scale = getDisplayScale();
+    const auto area = getAnalysisArea();
+    const auto ax = std::floor(static_cast<float>(area.getX()) / scale);
+    const auto ay = std::floor(static_cast<float>(area.getY()) / scale);
+
+    // The generator maps the floor to the area's height rather than its bottom; moving the line
+    // by the area's top less 7 puts 0 dB at 2 * ay - 7 and the floor at ay + height - 7.
+    return juce::AffineTransform::scale(1.0f / scale).translated(ax, ay - 7.0f);
+}
+
+void SpectrumAnalyzer::prepareDrawablePaths(const juce::AffineTransform& placement)
+{
+    leftProducer.prepareDrawablePath(placement);
+    rightProducer.prepareDrawablePath(placement);
+    drawablePlacement = placement;
 }
 
 const std::array<float, 18>& SpectrumAnalyzer::gridFrequencies()
@@ -190,6 +222,8 @@ void SpectrumAnalyzer::resized()
         g.drawFittedText(text, static_cast<int>(xs[index]) - textWidth / 2, labelTop, textWidth, labelHeight,
                          juce::Justification::centred, 1);
     }
+
+    prepareDrawablePaths(getPathPlacement());
 }
 
 void SpectrumAnalyzer::timerCallback()
@@ -199,8 +233,23 @@ void SpectrumAnalyzer::timerCallback()
 
     const auto bounds = getAnalysisArea().toFloat();
     const auto rate = sampleRate.load();
-    leftProducer.process(bounds, rate);
-    rightProducer.process(bounds, rate);
+    const bool leftArrived = leftProducer.process(bounds, rate);
+    const bool rightArrived = rightProducer.process(bounds, rate);
+
+    // The placement is checked here too, as the display scale can change without a resize (the
+    // window moved to another screen).
+    const auto placement = getPathPlacement();
+    if (placement != drawablePlacement)
+    {
+        prepareDrawablePaths(placement);
+    }
+    else
+    {
+        if (leftArrived)
+            leftProducer.prepareDrawablePath(placement);
+        if (rightArrived)
+            rightProducer.prepareDrawablePath(placement);
+    }
 
     // Also redraws the response curve lying on top of the whole analyzer.
     repaint();
@@ -214,31 +263,17 @@ void SpectrumAnalyzer::paint(juce::Graphics& g)
     const auto scale = getDisplayScale();
     const auto area = getAnalysisArea();
     const auto logicalArea = toLogical(area, scale);
-    const auto ax = static_cast<float>(std::floor(static_cast<float>(area.getX()) / scale));
-    const auto ay = static_cast<float>(std::floor(static_cast<float>(area.getY()) / scale));
-
-    // The generator maps the floor to the area's height rather than its bottom; moving the line
-    // by the area's top less 7 puts 0 dB at 2 * ay - 7 and the floor at ay + height - 7.
-    const auto placement = juce::AffineTransform::scale(1.0f / scale).translated(ax, ay - 7.0f);
-
-    auto prepare = [&](const PathProducer& producer)
-    {
-        auto path = producer.getPath().createPathWithRoundedCorners(10.0f);
-        path.applyTransform(placement);
-        return path;
-    };
-
-    const auto leftPath = prepare(leftProducer);
-    const auto rightPath = prepare(rightProducer);
+    const auto ax = static_cast<int>(std::floor(static_cast<float>(area.getX()) / scale));
+    const auto ay = static_cast<int>(std::floor(static_cast<float>(area.getY()) / scale));
 
     juce::Graphics::ScopedSaveState saved(g);
     const int inset = static_cast<int>(4.0f / scale);
-    g.reduceClipRegion(static_cast<int>(ax) + inset, static_cast<int>(ay),
-                       juce::jmax(0, logicalArea.getWidth() - 2 * inset),
+    g.reduceClipRegion(ax + inset, ay, juce::jmax(0, logicalArea.getWidth() - 2 * inset),
                        juce::jmax(0, logicalArea.getHeight()));
 
+    // The lines were prepared when their frames arrived: painting only strokes them.
     g.setColour(leftChannelColour);
-    g.strokePath(leftPath, juce::PathStrokeType(1.0f));
+    g.strokePath(leftProducer.getDrawablePath(), juce::PathStrokeType(1.0f));
     g.setColour(rightChannelColour);
-    g.strokePath(rightPath, juce::PathStrokeType(1.0f));
+    g.strokePath(rightProducer.getDrawablePath(), juce::PathStrokeType(1.0f));
 }

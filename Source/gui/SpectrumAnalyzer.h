@@ -129,16 +129,25 @@ private:
 
 //==============================================================================
 // One analyzed channel: slides each collected block into a 2048-sample window, makes one frame
-// per block and keeps only the newest path. Message thread only.
+// per block and keeps only the newest path, together with that path made ready to stroke
+// (rounded corners, placed in the view). Message thread only.
 class PathProducer
 {
 public:
     explicit PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead);
 
-    void process(juce::Rectangle<float> fftBounds, double sampleRate);
+    // Returns true when a new path arrived.
+    bool process(juce::Rectangle<float> fftBounds, double sampleRate);
+    // Rebuilds the line to stroke from the newest path, placed by `placement`.
+    void prepareDrawablePath(const juce::AffineTransform& placement);
+
     const juce::Path& getPath() const { return latestPath; }
+    const juce::Path& getDrawablePath() const { return drawablePath; }
+    // How often the line to stroke has been rebuilt.
+    int getNumDrawablePathBuilds() const { return drawablePathBuilds; }
 
     static constexpr float floorDb = -48.0f;
+    static constexpr float cornerRadius = 10.0f;
 
 private:
     StereoSumFifo<juce::AudioBuffer<float>>& collector;
@@ -146,6 +155,8 @@ private:
     FFTDataGenerator<std::vector<float>> generator;
     AnalyzerPathGenerator<juce::Path> pathGenerator;
     juce::Path latestPath;
+    juce::Path drawablePath;
+    int drawablePathBuilds = 0;
 
     juce::AudioBuffer<float> pulledBlock; // reused between ticks
     std::vector<float> pulledFrame;
@@ -156,8 +167,9 @@ private:
 //==============================================================================
 // The live spectrum of both analyzed channels over a grid of frequency and level lines. The
 // grid is drawn once per resize into an image at the display's physical resolution; each tick
-// of the 60 Hz timer drains the collectors and repaints, which also redraws the response curve
-// lying on top.
+// of the 60 Hz timer drains the collectors, prepares the lines when a new frame arrived, and
+// repaints, which also redraws the response curve lying on top. Painting strokes the prepared
+// lines and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:
@@ -178,6 +190,10 @@ public:
     // The scale the display list reports for this component (1 when there is no display).
     float getDisplayScale() const;
 
+    // Where the lines are placed: physical to logical pixels, 0 dB at 2 * ay - 7 and the floor
+    // at ay + height - 7 (ay is the analysis area's top in logical pixels).
+    juce::AffineTransform getPathPlacement() const;
+
     const PathProducer& getLeftProducer() const { return leftProducer; }
     const PathProducer& getRightProducer() const { return rightProducer; }
 
@@ -190,8 +206,11 @@ public:
     static const juce::Colour rightChannelColour;
 
 private:
+    void prepareDrawablePaths(const juce::AffineTransform& placement);
+
     std::atomic<double>& sampleRate;
     bool drawGrid;
+    juce::AffineTransform drawablePlacement;
     juce::Image gridImage;
     PathProducer leftProducer;
     PathProducer rightProducer;

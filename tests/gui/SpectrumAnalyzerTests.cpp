@@ -703,3 +703,46 @@ TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Sampl
                     levelY(c.expectedLevel, area), 0.05f);
     }
 }
+
+TEST_F(SpectrumAnalyzerViewTest, LinesAreMadeReadyOncePerNewFrameAndPaintingOnlyStrokesThem)
+{
+    ToneSource tone{1007.8125, 1.0f};
+    feed(left, tone, 20);
+    feed(right, tone, 20);
+    analyzer->timerCallback();
+    ASSERT_EQ(analyzer->getDisplayScale(), 1.0f);
+
+    // The ready line is the generator's line with rounded corners, moved by the analysis area's
+    // left edge (45) and its top less 7 (16 - 7): 0 dB lands at y 25, the floor at y 190.
+    for (const auto* producer : {&analyzer->getLeftProducer(), &analyzer->getRightProducer()})
+    {
+        auto expected = producer->getPath().createPathWithRoundedCorners(10.0f);
+        expected.applyTransform(juce::AffineTransform::translation(45.0f, 9.0f));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(producer->getDrawablePath().toString(), expected.toString());
+    }
+
+    const auto& producer = analyzer->getLeftProducer();
+    const auto builds = producer.getNumDrawablePathBuilds();
+    const auto ready = producer.getDrawablePath().toString();
+    const auto first = snapshot();
+    for (int paint = 0; paint < 5; ++paint)
+        snapshot();
+    const auto last = snapshot();
+    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds) << "painting rebuilt the line";
+    EXPECT_EQ(producer.getDrawablePath().toString(), ready);
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 570; ++x)
+            ASSERT_EQ(first.getPixelAt(x, y), last.getPixelAt(x, y)) << x << ", " << y;
+
+    // Ticks without a frame leave the line alone; a tick with frames builds it once, however
+    // many frames arrived, and only for the channel that had them.
+    for (int tick = 0; tick < 3; ++tick)
+        analyzer->timerCallback();
+    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds);
+    const auto rightBuilds = analyzer->getRightProducer().getNumDrawablePathBuilds();
+    feed(left, tone, 4);
+    analyzer->timerCallback();
+    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
+    EXPECT_EQ(analyzer->getRightProducer().getNumDrawablePathBuilds(), rightBuilds);
+}
