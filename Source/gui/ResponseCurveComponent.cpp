@@ -29,10 +29,13 @@ ResponseCurveComponent::ResponseCurveComponent(juce::AudioProcessorValueTreeStat
         bands[(size_t)i] = std::make_unique<FilterComponent>(state, i, selectedBand);
         addAndMakeVisible(*bands[(size_t)i]);
     }
+
+    startTimerHz(60);
 }
 
 ResponseCurveComponent::~ResponseCurveComponent()
 {
+    stopTimer();
     endDragGesture();
 
     // Band 6 first, as they were built the other way round.
@@ -68,13 +71,22 @@ void ResponseCurveComponent::resized()
         bands[i]->setBounds(stripX[i], 213, 89, 41);
 }
 
+void ResponseCurveComponent::timerCallback()
+{
+    // A band update (from any thread) or a paint that found the bands busy leaves the drawn
+    // generation behind the equalizer's; nothing else changes what the curve shows.
+    if (drawnGeneration != (juce::int64)equalizer.getCoefficientGeneration())
+        repaint();
+}
+
 void ResponseCurveComponent::paint(juce::Graphics& g)
 {
-    // Never wait for a band update in progress: skip this paint, the next one will try again.
+    // Never wait for a band update in progress: skip this paint, the next tick repaints.
     // Whatever update arrives while the flag is held here is applied when it is released.
     if (!equalizer.tryAcquireForReading())
     {
         ++skippedPaints;
+        drawnGeneration = -1;
         return;
     }
 
@@ -96,6 +108,7 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
                            (int)responseDb.size() >= curveWidth;
     evaluatedGeneration = generation;
     evaluatedWidth = curveWidth;
+    drawnGeneration = generation;
 
     const auto nyquist = rate * 0.5;
     for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)

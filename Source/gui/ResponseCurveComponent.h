@@ -16,7 +16,9 @@
 #include "gui/FilterComponent.h"
 
 //==============================================================================
-class ResponseCurveComponent final : public juce::Component
+// Repaints itself when the equalizer applied a band update since the last drawn paint (checked
+// at 60 Hz, as updates arrive on any thread); the analyzer beneath repaints it with every frame.
+class ResponseCurveComponent final : public juce::Component, public juce::Timer
 {
 public:
     ResponseCurveComponent(juce::AudioProcessorValueTreeState& state, Equalizer<float>& equalizer,
@@ -29,6 +31,7 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void timerCallback() override;
 
     // The mapping shared by the curve, the handles and dragging.
     float xForFrequency(float frequency) const;
@@ -54,6 +57,9 @@ private:
     // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,
     // but only needs evaluating again when the equalizer applied an update or the width changed.
     juce::int64 evaluatedGeneration = -1;
+    // The generation the last paint drew, or -1 after a paint that drew nothing: the timer
+    // repaints while it differs from the equalizer's.
+    juce::int64 drawnGeneration = -1;
     int evaluatedWidth = -1;
     double curveBottom = 0.0;
     double curveTop = 12.0;

@@ -236,19 +236,24 @@ void SpectrumAnalyzer::timerCallback()
     const bool leftArrived = leftProducer.process(bounds, rate);
     const bool rightArrived = rightProducer.process(bounds, rate);
 
-    // The placement is checked here too, as the display scale can change without a resize (the
-    // window moved to another screen).
+    // A tick without new frames changes nothing on screen: no repaint, so a silent editor costs
+    // no painting. The placement is checked here too, as the display scale can change without a
+    // resize (the window moved to another screen).
     const auto placement = getPathPlacement();
     if (placement != drawablePlacement)
     {
         prepareDrawablePaths(placement);
     }
-    else
+    else if (leftArrived || rightArrived)
     {
         if (leftArrived)
             leftProducer.prepareDrawablePath(placement);
         if (rightArrived)
             rightProducer.prepareDrawablePath(placement);
+    }
+    else
+    {
+        return;
     }
 
     // Also redraws the response curve lying on top of the whole analyzer.

@@ -167,9 +167,9 @@ private:
 //==============================================================================
 // The live spectrum of both analyzed channels over a grid of frequency and level lines. The
 // grid is drawn once per resize into an image at the display's physical resolution; each tick
-// of the 60 Hz timer drains the collectors, prepares the lines when a new frame arrived, and
-// repaints, which also redraws the response curve lying on top. Painting strokes the prepared
-// lines and nothing else.
+// of the 60 Hz timer drains the collectors and, only when a new frame arrived, prepares the
+// lines and repaints (which also redraws the response curve lying on top; the curve repaints
+// itself for band changes). Painting strokes the prepared lines and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:

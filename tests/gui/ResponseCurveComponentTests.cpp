@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -115,6 +116,29 @@ juce::Colour unpremultipliedPixel(const juce::Image& image, int x, int y)
 {
     return image.getPixelAt(x, y);
 }
+
+// Counts the repaints that reach a watched area of the component it is attached to: a child's
+// repaint() arrives at its parent's cached image as an invalidated area.
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    explicit RepaintCounter(juce::Rectangle<int> watchedArea) : watched(watchedArea) {}
+
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++requests;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        requests += area.intersects(watched) ? 1 : 0;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> watched;
+    int requests = 0;
+};
 
 bool sameColour(juce::Colour a, juce::Colour b, int tolerance = 8)
 {
@@ -733,6 +757,75 @@ TEST_F(ResponseCurveTest, ARateChangeCannotFreezeAStalePicture)
         for (int x = 0; x < expected.getWidth(); ++x)
             differing += expected.getPixelAt(x, y) != afterUpdate.getPixelAt(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ResponseCurveTest, RepaintsOnTheTickAfterABandUpdateOrASkippedPaintAndOtherwiseNever)
+{
+    curve->stopTimer(); // ticks are driven by hand
+    juce::Component host;
+    host.setBounds(0, 0, 570, 255);
+    host.addAndMakeVisible(*curve);
+    host.setVisible(true);
+    // The plot above the band strips: a strip repainting its own values does not count.
+    auto* counter = new RepaintCounter({0, 0, 570, 200});
+    host.setCachedComponentImage(counter); // the host owns it
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool pictureChanges;
+    };
+    const Case cases[] = {
+        {"a gain set on the message thread", [&] { set(ParamIDs::bandGain[2], -6.0f); }, true},
+        {"a frequency set on another thread, as host automation",
+         [&]
+         {
+             std::thread automation([&] { set(ParamIDs::bandFrequency[3], 3000.0f); });
+             automation.join();
+         },
+         true},
+        {"a type set on the message thread", [&] { set(ParamIDs::bandType[4], (float)BandType::LowPass); },
+         true},
+        {"a paint that found the bands held by an update",
+         [&]
+         {
+             ASSERT_TRUE(processor.equalizer.tryAcquireForReading()); // as an update in progress would
+             const auto skipped = curve->getNumSkippedPaints();
+             snapshot();
+             processor.equalizer.releaseAfterReading();
+             ASSERT_EQ(curve->getNumSkippedPaints(), skipped + 1);
+         },
+         false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = snapshot();
+        counter->requests = 0;
+        for (int tick = 0; tick < 5; ++tick)
+            curve->timerCallback();
+        EXPECT_EQ(counter->requests, 0) << "nothing changed since the last paint";
+
+        c.change();
+        curve->timerCallback();
+        EXPECT_GT(counter->requests, 0);
+
+        const auto after = snapshot();
+        int differing = 0;
+        for (int y = 0; y < 189; ++y)
+            for (int x = 0; x < 570; ++x)
+                differing += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
+        if (c.pictureChanges)
+            EXPECT_GT(differing, 50);
+        else
+            EXPECT_EQ(differing, 0);
+
+        counter->requests = 0;
+        curve->timerCallback();
+        EXPECT_EQ(counter->requests, 0) << "the update is drawn: no further repaint";
+    }
 }
 
 TEST(ResponseCurveGeometry, LineFollowsTheBandFormulasAtEachColumnAndRate)

@@ -465,6 +465,29 @@ protected:
     std::unique_ptr<SpectrumAnalyzer> analyzer;
 };
 
+// Counts the repaints that reach a watched area of the component it is attached to: a child's
+// repaint() arrives at its parent's cached image as an invalidated area.
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    explicit RepaintCounter(juce::Rectangle<int> watchedArea) : watched(watchedArea) {}
+
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++requests;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        requests += area.intersects(watched) ? 1 : 0;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> watched;
+    int requests = 0;
+};
+
 bool isGridGrey(juce::Colour c)
 {
     return c.getRed() >= 30 && c.getRed() <= 60 && c.getRed() == c.getBlue();
@@ -745,4 +768,56 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreMadeReadyOncePerNewFrameAndPaintingOnly
     analyzer->timerCallback();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
     EXPECT_EQ(analyzer->getRightProducer().getNumDrawablePathBuilds(), rightBuilds);
+}
+
+TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
+{
+    juce::Component host;
+    host.setBounds(0, 0, 570, 203);
+    host.addAndMakeVisible(*analyzer);
+    host.setVisible(true);
+    auto* counter = new RepaintCounter(host.getLocalBounds());
+    host.setCachedComponentImage(counter); // the host owns it
+
+    struct Case
+    {
+        const char* name;
+        int blocksOf512;  // full blocks fed before the tick (each hands the previous one over)
+        int shortSamples; // then a part block, which hands over only a block already filled
+        double rate;      // the sample rate the view reads
+        bool expectRepaint;
+    };
+    const Case cases[] = {
+        {"nothing arrived", 0, 0, viewRate, false},
+        {"a part block that fills no block", 0, 100, viewRate, false},
+        {"blocks without a sample rate yet (frames dropped)", 3, 0, 0.0, false},
+        {"one block handed over", 2, 0, viewRate, true},
+        {"several blocks handed over", 6, 0, viewRate, true},
+    };
+
+    ToneSource tone{1007.8125, 0.5f};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Start from a drained queue, with nothing waiting in the part-filled block.
+        analyzer->timerCallback();
+        left.prepare(hostBlock);
+        right.prepare(hostBlock);
+        rate = c.rate;
+        feed(left, tone, c.blocksOf512);
+        if (c.shortSamples > 0)
+        {
+            auto part = tone.next(c.shortSamples);
+            left.updateSingleChannel(part, 0);
+        }
+        counter->requests = 0;
+        analyzer->timerCallback();
+        EXPECT_EQ(counter->requests > 0, c.expectRepaint);
+
+        // Whatever the tick brought, further ticks without audio request nothing.
+        counter->requests = 0;
+        for (int tick = 0; tick < 10; ++tick)
+            analyzer->timerCallback();
+        EXPECT_EQ(counter->requests, 0);
+    }
 }
