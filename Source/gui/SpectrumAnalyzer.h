@@ -17,8 +17,8 @@
 // Turns frames into drawable lines: every second bin below the FFT's half length becomes a
 // point, frequency on a log axis (20 Hz at 0, 20 kHz at the width), level on a linear dB axis.
 // In the upper octaves many bins share one pixel column; such a column keeps only its highest
-// and lowest point, in the order the bins came, so peaks stay visible while the line holds at
-// most two points per column.
+// point, so peaks stay visible while the line holds one point per column. (Keeping the lowest
+// point as well leaves a far longer vertical travel there, which made stroking twice as slow.)
 template <typename PathType> struct AnalyzerPathGenerator
 {
     void generatePath(const std::vector<float>& frame, juce::Rectangle<float> bounds, int fftLength,
@@ -33,12 +33,12 @@ template <typename PathType> struct AnalyzerPathGenerator
         auto map = [&](float level) { return juce::jmap(level, floorDb, 0.0f, bottom, top); };
 
         PathType path;
-        path.preallocateSpace(6 * static_cast<int>(width) + 6);
+        path.preallocateSpace(3 * static_cast<int>(width) + 3);
 
         if (frame.empty())
             return;
 
-        ColumnExtremes column;
+        ColumnPeak column;
         column.add(path, 0.0f, map(frame[0]));
 
         const auto numBins = static_cast<int>(std::min(frame.size(), static_cast<size_t>(fftLength / 2)));
@@ -62,9 +62,9 @@ template <typename PathType> struct AnalyzerPathGenerator
     bool pullPath(PathType& path) { return pathFifo.pull(path); }
 
 private:
-    // The points of the column being walked through: its highest (smallest y) and lowest point
-    // and which of them came first. A point in another column writes the finished one out.
-    struct ColumnExtremes
+    // The column being walked through and its highest point (smallest y). A point in another
+    // column writes the finished one out.
+    struct ColumnPeak
     {
         void add(PathType& path, float x, float y)
         {
@@ -73,24 +73,14 @@ private:
 
             if (open && x == columnX)
             {
-                if (y < highestY)
-                {
-                    highestY = y;
-                    highestCameFirst = false;
-                }
-                else if (y > lowestY)
-                {
-                    lowestY = y;
-                    highestCameFirst = true;
-                }
+                highestY = std::min(highestY, y);
                 return;
             }
 
             flush(path);
             open = true;
             columnX = x;
-            highestY = lowestY = y;
-            highestCameFirst = true;
+            highestY = y;
         }
 
         void flush(PathType& path)
@@ -99,29 +89,18 @@ private:
                 return;
             open = false;
 
-            const auto first = highestCameFirst ? highestY : lowestY;
-            const auto second = highestCameFirst ? lowestY : highestY;
-            emit(path, first);
-            if (second != first)
-                emit(path, second);
-        }
-
-    private:
-        void emit(PathType& path, float y)
-        {
             if (started)
-                path.lineTo(columnX, y);
+                path.lineTo(columnX, highestY);
             else
-                path.startNewSubPath(columnX, y);
+                path.startNewSubPath(columnX, highestY);
             started = true;
         }
 
+    private:
         bool started = false;
         bool open = false;
         float columnX = 0.0f;
         float highestY = 0.0f;
-        float lowestY = 0.0f;
-        bool highestCameFirst = true;
     };
 
     Fifo<PathType> pathFifo;

@@ -246,20 +246,18 @@ TEST_F(FFTDataGeneratorTest, FramesWaitInTheQueueUntilPulled)
 }
 
 //==============================================================================
-// The generator's line: one point per bin where the bins are sparse, a column's extremes where
-// many bins share one pixel column.
+// The generator's line: one point per bin where the bins are sparse, a column's highest bin
+// where many bins share one pixel column.
 namespace
 {
 struct ColumnPoints
 {
     float highestY = std::numeric_limits<float>::infinity();
-    float lowestY = -std::numeric_limits<float>::infinity();
-    int highestAt = -1, lowestAt = -1; // first bin (or point) reaching each extreme
     int count = 0;
 };
 } // namespace
 
-TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestAndLowestPointWithAtMostTwoPoints)
+TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestPointAsItsOnlyPoint)
 {
     struct Case
     {
@@ -271,7 +269,7 @@ TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestAndLowestPointWithAt
     constexpr int fftLength = 2048;
     constexpr float top = 16.0f, height = 181.0f;
 
-    // Levels anywhere between the floor and 0 dB, so every column holds different extremes.
+    // Levels anywhere between the floor and 0 dB, so every column holds different levels.
     juce::Random random(17);
     std::vector<float> frame(2 * fftLength);
     for (auto& level : frame)
@@ -290,28 +288,18 @@ TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestAndLowestPointWithAt
         // What every column should reach, from the bins themselves: the DC value at x 0, then
         // every second bin below half the FFT length at its place on the log axis.
         std::map<float, ColumnPoints> expected;
-        auto addExpected = [&](float x, float level, int order)
+        auto addExpected = [&](float x, float level)
         {
-            const auto y = height + (level + 48.0f) * (top - height) / 48.0f;
             auto& column = expected[x];
-            if (y < column.highestY)
-            {
-                column.highestY = y;
-                column.highestAt = order;
-            }
-            if (y > column.lowestY)
-            {
-                column.lowestY = y;
-                column.lowestAt = order;
-            }
+            column.highestY = std::min(column.highestY, height + (level + 48.0f) * (top - height) / 48.0f);
             ++column.count;
         };
-        addExpected(0.0f, frame[0], 0);
+        addExpected(0.0f, frame[0]);
         for (int bin = 1; bin < fftLength / 2; bin += 2)
         {
             const auto frequency = static_cast<float>(bin) * binWidthHz;
             addExpected(std::floor((std::log10(frequency) - std::log10(20.0f)) / 3.0f * c.width),
-                        frame[static_cast<size_t>(bin)], bin);
+                        frame[static_cast<size_t>(bin)]);
         }
 
         int crowdedColumns = 0;
@@ -338,17 +326,11 @@ TEST(AnalyzerPathGenerator, FullFrameKeepsEachColumnsHighestAndLowestPointWithAt
         ASSERT_EQ(actual.size(), expected.size()) << "every column with a bin has a point, no other";
         for (const auto& [x, want] : expected)
         {
-            SCOPED_TRACE("column " + juce::String(x) + " with " + juce::String(want.count) + " points");
+            SCOPED_TRACE("column " + juce::String(x) + " with " + juce::String(want.count) + " bins");
             const auto found = actual.find(x);
             ASSERT_NE(found, actual.end());
-            const auto& ys = found->second;
-            ASSERT_LE(ys.size(), 2u);
-            EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), want.highestY, 1.0e-3f);
-            EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), want.lowestY, 1.0e-3f);
-            EXPECT_EQ(ys.size(), want.highestY == want.lowestY ? 1u : 2u);
-            if (ys.size() == 2)
-                EXPECT_EQ(ys.front() < ys.back(), want.highestAt < want.lowestAt)
-                    << "the extreme the bins reach first comes first";
+            ASSERT_EQ(found->second.size(), 1u);
+            EXPECT_NEAR(found->second.front(), want.highestY, 1.0e-3f);
         }
     }
 }
