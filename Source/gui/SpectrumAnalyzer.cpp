@@ -1,6 +1,6 @@
 // The analyzer view: drains the processor's collectors on a 60 Hz timer, one frame per block,
-// prepares the newest line of each channel when one arrived, and strokes the prepared lines over
-// a grid prepared at physical resolution.
+// prepares the newest line of each channel (and its stroke outline) when one arrived, and fills
+// the prepared outlines over a grid prepared at physical resolution.
 #include "gui/SpectrumAnalyzer.h"
 
 #include "gui/CustomLookAndFeel.h"
@@ -79,10 +79,13 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
     return newPath;
 }
 
-void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement)
+void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement, float pixelScale)
 {
     drawablePath = latestPath.createPathWithRoundedCorners(cornerRadius);
     drawablePath.applyTransform(placement);
+    // Exactly what Graphics::strokePath makes on a context of that scale before filling it.
+    juce::PathStrokeType(lineWidth).createStrokedPath(strokeOutline, drawablePath, {}, pixelScale);
+    strokeOutlinePixelScale = pixelScale;
     ++drawablePathBuilds;
 }
 
@@ -147,8 +150,9 @@ juce::AffineTransform SpectrumAnalyzer::getPathPlacement() const
 
 void SpectrumAnalyzer::prepareDrawablePaths(const juce::AffineTransform& placement)
 {
-    leftProducer.prepareDrawablePath(placement);
-    rightProducer.prepareDrawablePath(placement);
+    const auto pixelScale = getDisplayScale();
+    leftProducer.prepareDrawablePath(placement, pixelScale);
+    rightProducer.prepareDrawablePath(placement, pixelScale);
     drawablePlacement = placement;
 }
 
@@ -246,10 +250,11 @@ void SpectrumAnalyzer::timerCallback()
     }
     else if (leftArrived || rightArrived)
     {
+        const auto pixelScale = getDisplayScale();
         if (leftArrived)
-            leftProducer.prepareDrawablePath(placement);
+            leftProducer.prepareDrawablePath(placement, pixelScale);
         if (rightArrived)
-            rightProducer.prepareDrawablePath(placement);
+            rightProducer.prepareDrawablePath(placement, pixelScale);
     }
     else
     {
@@ -276,9 +281,16 @@ void SpectrumAnalyzer::paint(juce::Graphics& g)
     g.reduceClipRegion(ax + inset, ay, juce::jmax(0, logicalArea.getWidth() - 2 * inset),
                        juce::jmax(0, logicalArea.getHeight()));
 
-    // The lines were prepared when their frames arrived: painting only strokes them.
-    g.setColour(leftChannelColour);
-    g.strokePath(leftProducer.getDrawablePath(), juce::PathStrokeType(1.0f));
-    g.setColour(rightChannelColour);
-    g.strokePath(rightProducer.getDrawablePath(), juce::PathStrokeType(1.0f));
+    // The lines were prepared when their frames arrived, stroke outlines included: painting
+    // only fills those. A context of another scale (a snapshot, a host scaling the editor)
+    // strokes the prepared line itself, at the accuracy its own pixels need.
+    const auto contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    for (const auto* producer : {&leftProducer, &rightProducer})
+    {
+        g.setColour(producer == &leftProducer ? leftChannelColour : rightChannelColour);
+        if (contextScale == producer->getStrokeOutlinePixelScale())
+            g.fillPath(producer->getStrokeOutline());
+        else
+            g.strokePath(producer->getDrawablePath(), juce::PathStrokeType(PathProducer::lineWidth));
+    }
 }

@@ -117,16 +117,20 @@ public:
 
     // Returns true when a new path arrived.
     bool process(juce::Rectangle<float> fftBounds, double sampleRate);
-    // Rebuilds the line to stroke from the newest path, placed by `placement`.
-    void prepareDrawablePath(const juce::AffineTransform& placement);
+    // Rebuilds the line to stroke from the newest path, placed by `placement`, and its stroke
+    // outline as a context of `pixelScale` physical pixels per logical pixel would make it.
+    void prepareDrawablePath(const juce::AffineTransform& placement, float pixelScale);
 
     const juce::Path& getPath() const { return latestPath; }
     const juce::Path& getDrawablePath() const { return drawablePath; }
+    const juce::Path& getStrokeOutline() const { return strokeOutline; }
+    float getStrokeOutlinePixelScale() const { return strokeOutlinePixelScale; }
     // How often the line to stroke has been rebuilt.
     int getNumDrawablePathBuilds() const { return drawablePathBuilds; }
 
     static constexpr float floorDb = -48.0f;
     static constexpr float cornerRadius = 10.0f;
+    static constexpr float lineWidth = 1.0f;
 
 private:
     StereoSumFifo<juce::AudioBuffer<float>>& collector;
@@ -135,6 +139,8 @@ private:
     AnalyzerPathGenerator<juce::Path> pathGenerator;
     juce::Path latestPath;
     juce::Path drawablePath;
+    juce::Path strokeOutline;
+    float strokeOutlinePixelScale = 0.0f;
     int drawablePathBuilds = 0;
 
     juce::AudioBuffer<float> pulledBlock; // reused between ticks
@@ -148,7 +154,7 @@ private:
 // grid is drawn once per resize into an image at the display's physical resolution; each tick
 // of the 60 Hz timer drains the collectors and, only when a new frame arrived, prepares the
 // lines and repaints (which also redraws the response curve lying on top; the curve repaints
-// itself for band changes). Painting strokes the prepared lines and nothing else.
+// itself for band changes). Painting fills the lines' prepared stroke outlines and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:

@@ -709,7 +709,7 @@ TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Sampl
     }
 }
 
-TEST_F(SpectrumAnalyzerViewTest, LinesAreMadeReadyOncePerNewFrameAndPaintingOnlyStrokesThem)
+TEST_F(SpectrumAnalyzerViewTest, LinesAndTheirOutlinesAreMadeReadyOncePerNewFrameAndPaintingOnlyDrawsThem)
 {
     ToneSource tone{1007.8125, 1.0f};
     feed(left, tone, 20);
@@ -725,6 +725,12 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreMadeReadyOncePerNewFrameAndPaintingOnly
         expected.applyTransform(juce::AffineTransform::translation(45.0f, 9.0f));
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(producer->getDrawablePath().toString(), expected.toString());
+
+        // And its outline is what stroking it one pixel wide on this display makes.
+        juce::Path outline;
+        juce::PathStrokeType(1.0f).createStrokedPath(outline, expected, {}, 1.0f);
+        EXPECT_EQ(producer->getStrokeOutlinePixelScale(), 1.0f);
+        EXPECT_EQ(producer->getStrokeOutline().toString(), outline.toString());
     }
 
     const auto& producer = analyzer->getLeftProducer();
@@ -739,6 +745,26 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreMadeReadyOncePerNewFrameAndPaintingOnly
     for (int y = 0; y < 203; ++y)
         for (int x = 0; x < 570; ++x)
             ASSERT_EQ(first.getPixelAt(x, y), last.getPixelAt(x, y)) << x << ", " << y;
+
+    // A context at twice the scale strokes the ready line itself: the same line, on twice the
+    // pixels, and still nothing rebuilt.
+    const auto doubled = analyzer->createComponentSnapshot(analyzer->getLocalBounds(), true, 2.0f);
+    ASSERT_EQ(doubled.getWidth(), 1140);
+    auto linePixels = [](const juce::Image& image, int factor)
+    {
+        int count = 0;
+        for (int y = 16 * factor; y < 197 * factor; ++y)
+            for (int x = 45 * factor; x < 538 * factor; ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                count += p.getRed() >= 150 && p.getRed() >= p.getBlue() + 60 ? 1 : 0; // the orange line
+            }
+        return count;
+    };
+    const auto pixelsAt1x = linePixels(first, 1);
+    ASSERT_GT(pixelsAt1x, 100);
+    EXPECT_GT(linePixels(doubled, 2), pixelsAt1x * 3 / 2);
+    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds);
 
     // Ticks without a frame leave the line alone; a tick with frames builds it once, however
     // many frames arrived, and only for the channel that had them.
