@@ -9,6 +9,7 @@
 #include "gui/ResponseCurveComponent.h"
 #include "gui/SpectrumAnalyzer.h"
 #include "ReferenceFilters.h"
+#include "RepaintCounter.h"
 #include "TestSupport.h"
 
 #include <atomic>
@@ -116,29 +117,6 @@ juce::Colour unpremultipliedPixel(const juce::Image& image, int x, int y)
 {
     return image.getPixelAt(x, y);
 }
-
-// Counts the repaints that reach a watched area of the component it is attached to: a child's
-// repaint() arrives at its parent's cached image as an invalidated area.
-struct RepaintCounter final : juce::CachedComponentImage
-{
-    explicit RepaintCounter(juce::Rectangle<int> watchedArea) : watched(watchedArea) {}
-
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++requests;
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        requests += area.intersects(watched) ? 1 : 0;
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Rectangle<int> watched;
-    int requests = 0;
-};
 
 bool sameColour(juce::Colour a, juce::Colour b, int tolerance = 8)
 {
@@ -767,7 +745,7 @@ TEST_F(ResponseCurveTest, RepaintsOnTheTickAfterABandUpdateOrASkippedPaintAndOth
     host.addAndMakeVisible(*curve);
     host.setVisible(true);
     // The plot above the band strips: a strip repainting its own values does not count.
-    auto* counter = new RepaintCounter({0, 0, 570, 200});
+    auto* counter = new testsupport::RepaintCounter({0, 0, 570, 200});
     host.setCachedComponentImage(counter); // the host owns it
 
     struct Case

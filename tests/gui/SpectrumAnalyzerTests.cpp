@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/SpectrumAnalyzer.h"
+#include "RepaintCounter.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -447,29 +448,6 @@ protected:
     std::unique_ptr<SpectrumAnalyzer> analyzer;
 };
 
-// Counts the repaints that reach a watched area of the component it is attached to: a child's
-// repaint() arrives at its parent's cached image as an invalidated area.
-struct RepaintCounter final : juce::CachedComponentImage
-{
-    explicit RepaintCounter(juce::Rectangle<int> watchedArea) : watched(watchedArea) {}
-
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++requests;
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        requests += area.intersects(watched) ? 1 : 0;
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Rectangle<int> watched;
-    int requests = 0;
-};
-
 bool isGridGrey(juce::Colour c)
 {
     return c.getRed() >= 30 && c.getRed() <= 60 && c.getRed() == c.getBlue();
@@ -784,7 +762,7 @@ TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
     host.setBounds(0, 0, 570, 203);
     host.addAndMakeVisible(*analyzer);
     host.setVisible(true);
-    auto* counter = new RepaintCounter(host.getLocalBounds());
+    auto* counter = new testsupport::RepaintCounter(host.getLocalBounds());
     host.setCachedComponentImage(counter); // the host owns it
 
     struct Case
