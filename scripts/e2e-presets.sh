@@ -34,6 +34,8 @@ cleanup() {
     if [[ -z "${TANDREL_E2E_OUTPUT:-}" && "${keep:-0}" != 1 ]]; then rm -rf "$work"; fi
 }
 trap cleanup EXIT
+# Stopped from outside (a test runner's time limit): keep what was seen so far.
+trap 'keep=1; echo "stopped; screenshots and logs kept in $out" >&2; exit 1' TERM INT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -154,7 +156,31 @@ wait_for_file() {
 
 # Choose a list entry with the keyboard once the list's pop-up is open (arrow keys, Return),
 # after opening it with a click on the list.
-pick_from_list() { click "${list_xy[@]}"; sleep 0.5; keys "$@" Return; }
+# The list's pop-up opens over the editor below the list; the keys are sent only once it is on
+# screen (a pop-up that opened late would otherwise stay open over the view), and the step ends
+# when it has closed again. It is seen in a strip of plain panel just below the list, where
+# nothing else ever changes.
+popup_area() { import -window root -crop "188x36+$((editor_x + 420))+$((editor_y + 40))" +repage "$out/popup-$1.png"; }
+popup_shown() { [[ "$(compare -metric AE -fuzz 1% "$out/popup-closed.png" "$out/popup-now.png" null: 2>&1 || true)" != 0 ]]; }
+pick_from_list() {
+    move "${rest_xy[@]}"
+    popup_area closed
+    click "${list_xy[@]}"
+    local opened=0
+    for _ in $(seq 1 50); do
+        popup_area now
+        popup_shown && { opened=1; break; }
+        sleep 0.2
+    done
+    ((opened)) || fail "the preset list did not open"
+    keys "$@" Return
+    for _ in $(seq 1 50); do
+        popup_area now
+        popup_shown || return 0
+        sleep 0.2
+    done
+    fail "the preset list did not close"
+}
 
 save_as() {
     click "${save_xy[@]}"
