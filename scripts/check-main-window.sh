@@ -37,7 +37,7 @@ export DISPLAY=":$display_number"
 python3 "$here/scripts/x11-helper.py" intern
 
 # A fresh user: no saved Standalone settings, no presets, and no sound card on this machine.
-HOME="$work/home" bash "$here/scripts/run-main.sh" >"$out/main.log" 2>&1 &
+env -u XDG_CONFIG_HOME HOME="$work/home" bash "$here/scripts/run-main.sh" >"$out/main.log" 2>&1 &
 main_pid=$!
 
 window=""

@@ -23,6 +23,7 @@ work="$(mktemp -d /tmp/tandrel-e2e-XXXXXX)"
 out="${TANDREL_E2E_OUTPUT:-$work/output}"
 mkdir -p "$out" "$work/home"
 export HOME="$work/home"
+unset XDG_CONFIG_HOME # the editor size comes from this private home too
 preset_dir="$HOME/Library/Audio/Presets/Tandrel/Tandrel EQ"
 factory_xml="$here/Resources/FactoryPresets.xml"
 

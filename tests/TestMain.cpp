@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     if (privateHome == nullptr)
         return 1;
     setenv("HOME", privateHome, 1);
+    unsetenv("XDG_CONFIG_HOME");
 
     int result = 0;
     {

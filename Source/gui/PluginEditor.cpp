@@ -34,20 +34,20 @@ PluginEditor::PluginEditor(PluginProcessor& p)
         std::make_unique<ImageToggleButton>(tree, ParamIDs::processStereoMode, ImageToggleButton::Large);
     prePostButton =
         std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
-    addAndMakeVisible(*stereoModeButton);
-    addAndMakeVisible(*prePostButton);
+    content.addAndMakeVisible(*stereoModeButton);
+    content.addAndMakeVisible(*prePostButton);
 
     // Above the switches, below the knobs.
-    addAndMakeVisible(responseCurve);
+    content.addAndMakeVisible(responseCurve);
 
     frequencyKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandFrequency[0], RotaryKnob::Big);
     qualityKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandQuality[0], RotaryKnob::Medium);
     gainKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::bandGain[0], RotaryKnob::Medium);
     dryWetKnob = std::make_unique<RotaryKnob>(tree, ParamIDs::dryWet, RotaryKnob::Analog);
     for (auto* knob : {frequencyKnob.get(), qualityKnob.get(), gainKnob.get(), dryWetKnob.get()})
-        addAndMakeVisible(knob);
+        content.addAndMakeVisible(knob);
 
-    setSize(1250, 375);
+    openAtUserScale();
 
     // Follow the band chosen before this editor opened: every listener of the shared value
     // (this editor and the band strips) updates at once.
@@ -67,17 +67,22 @@ void PluginEditor::paint(juce::Graphics& g)
     g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
 }
 
+void PluginEditor::paintContent(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+}
+
 juce::Rectangle<int> PluginEditor::getFrequencyReadoutArea() const
 {
-    return relativeBounds(getWidth(), getHeight(), 0.16f, 0.625f, 0.05f, 0.01f);
+    return relativeBounds(content.getWidth(), content.getHeight(), 0.16f, 0.625f, 0.05f, 0.01f);
 }
 
 juce::Rectangle<int> PluginEditor::getFrequencyRefreshArea() const
 {
-    return relativeBounds(getWidth(), getHeight(), 0.15f, 0.6f, 0.06f, 0.06f);
+    return relativeBounds(content.getWidth(), content.getHeight(), 0.15f, 0.6f, 0.06f, 0.06f);
 }
 
-void PluginEditor::paintOverChildren(juce::Graphics& g)
+void PluginEditor::paintContentOverChildren(juce::Graphics& g)
 {
     const auto readout = [&g](juce::Slider& slider, juce::Rectangle<int> area)
     { g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false); };
@@ -94,9 +99,9 @@ void PluginEditor::paintOverChildren(juce::Graphics& g)
 
 void PluginEditor::resized()
 {
-    layOutPanelsAndOverlays();
+    TandrelBaseGUI::resized();
 
-    const int w = getWidth(), h = getHeight();
+    const int w = content.getWidth(), h = content.getHeight();
     analyzerArea = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
     mainPanel.analyzer->setBounds(analyzerArea);
 
@@ -124,9 +129,9 @@ void PluginEditor::timerCallback()
 
     for (auto area : {inputReadoutArea, outputReadoutArea, getFrequencyRefreshArea()})
     {
-        area = area.getIntersection(getLocalBounds());
+        area = area.getIntersection(content.getLocalBounds());
         if (!area.isEmpty())
-            repaint(area);
+            content.repaint(area);
     }
 }
 

@@ -22,7 +22,6 @@ public:
     ~PluginEditor() override;
 
     void paint(juce::Graphics&) override;
-    void paintOverChildren(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
     void handleAsyncUpdate() override;
@@ -46,6 +45,10 @@ public:
     std::unique_ptr<RotaryKnob> dryWetKnob;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
     juce::Value selectedBand;
+
+protected:
+    void paintContent(juce::Graphics&) override;
+    void paintContentOverChildren(juce::Graphics&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)

@@ -28,6 +28,25 @@ void TandrelBaseGUI::TopPanel::resized()
     presetBox->setBounds(relativeBounds(getWidth(), getHeight(), 0.288f, 0.2f, 0.3f, 0.7f));
 }
 
+juce::Rectangle<int> TandrelBaseGUI::TopPanel::getVersionArea() const
+{
+    // The text's line around the point it is drawn at, as wide as its drawing box.
+    const auto anchor = relativeBounds(getWidth(), getHeight(), 0.01f, 0.5f, 0.2f, 0.1f);
+    return anchor.withSizeKeepingCentre(anchor.getWidth(), 18).getIntersection(getLocalBounds());
+}
+
+void TandrelBaseGUI::TopPanel::mouseMove(const juce::MouseEvent& e)
+{
+    setMouseCursor(getVersionArea().contains(e.getPosition()) ? juce::MouseCursor::PointingHandCursor
+                                                              : juce::MouseCursor::NormalCursor);
+}
+
+void TandrelBaseGUI::TopPanel::mouseDown(const juce::MouseEvent& e)
+{
+    if ((e.mods.isPopupMenu() || getVersionArea().contains(e.getPosition())) && onSizeMenuRequested)
+        onSizeMenuRequested();
+}
+
 TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const juce::Image& background)
     : processor(p), backgroundImage(background)
 {
@@ -73,15 +92,19 @@ void TandrelBaseGUI::MainPanel::resized()
 TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const juce::Image& background)
     : juce::AudioProcessorEditor(p), topPanel(p), mainPanel(p, background), tandrelProcessor(p)
 {
-    addAndMakeVisible(topPanel);
-    addAndMakeVisible(mainPanel);
+    userScale = settings.getScale();
+    addAndMakeVisible(content);
+    content.setBounds(0, 0, editorScale::designWidth, editorScale::designHeight);
+    content.addAndMakeVisible(topPanel);
+    content.addAndMakeVisible(mainPanel);
+    topPanel.onSizeMenuRequested = [this] { showSizeMenu(); };
 
     savePresetOverlay = std::make_unique<SavePresetOverlay>(*topPanel.presetBox, *p.presetManager);
     deleteOverlay = std::make_unique<PresetActionOverlay>();
     deleteOverlay->message = "Delete preset?";
     connectPresetActions(*topPanel.presetBox, *savePresetOverlay, *deleteOverlay, *p.presetManager);
-    addChildComponent(*savePresetOverlay);
-    addChildComponent(*deleteOverlay);
+    content.addChildComponent(*savePresetOverlay);
+    content.addChildComponent(*deleteOverlay);
 
     setLookAndFeel(&lookAndFeel);
     startTimer(16);
@@ -96,17 +119,83 @@ TandrelBaseGUI::~TandrelBaseGUI()
 
 void TandrelBaseGUI::paint(juce::Graphics&) {}
 
+void TandrelBaseGUI::openAtUserScale()
+{
+    // Sizes met on the way (the limits start from an empty editor) are not the user's choice.
+    const auto size = editorScale::sizeFor(userScale);
+    setSize(size.getWidth(), size.getHeight());
+    const auto smallest = editorScale::sizeFor(editorScale::minimum);
+    const auto largest = editorScale::sizeFor(editorScale::maximum);
+    setResizable(true, true);
+    setResizeLimits(smallest.getWidth(), smallest.getHeight(), largest.getWidth(), largest.getHeight());
+    getConstrainer()->setFixedAspectRatio((double)editorScale::designWidth / editorScale::designHeight);
+    setSize(size.getWidth(), size.getHeight());
+    sizeIsUsers = true;
+}
+
+void TandrelBaseGUI::setUserScale(double scale)
+{
+    userScale = editorScale::limit(scale);
+    settings.setScale(userScale);
+    const auto size = editorScale::sizeFor(userScale);
+    if (getWidth() == size.getWidth() && getHeight() == size.getHeight())
+        scaleContentToEditor();
+    else
+        setSize(size.getWidth(), size.getHeight());
+}
+
+juce::PopupMenu TandrelBaseGUI::createSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Editor size");
+    for (const int percent : editorScale::menuSteps)
+    {
+        const double scale = percent / 100.0;
+        menu.addItem(juce::String(percent) + " %", true, std::abs(scale - userScale) < 0.005,
+                     [safeThis = juce::Component::SafePointer<TandrelBaseGUI>(this), scale]
+                     {
+                         if (safeThis != nullptr)
+                             safeThis->setUserScale(scale);
+                     });
+    }
+    return menu;
+}
+
+void TandrelBaseGUI::showSizeMenu()
+{
+    createSizeMenu().showMenuAsync(
+        juce::PopupMenu::Options()
+            .withTargetComponent(&topPanel)
+            .withTargetScreenArea(topPanel.localAreaToGlobal(topPanel.getVersionArea()))
+            .withMinimumWidth(120));
+}
+
+void TandrelBaseGUI::scaleContentToEditor()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto wanted = editorScale::sizeFor(userScale);
+    if (sizeIsUsers && (getWidth() != wanted.getWidth() || getHeight() != wanted.getHeight()))
+    {
+        userScale = editorScale::scaleForSize(getWidth(), getHeight());
+        settings.setScale(userScale);
+    }
+    content.setTransform(juce::AffineTransform::scale((float)userScale));
+}
+
 void TandrelBaseGUI::layOutPanelsAndOverlays()
 {
-    const int w = getWidth(), h = getHeight();
+    const int w = content.getWidth(), h = content.getHeight();
     topPanel.setBounds(relativeBounds(w, h, 0.0f, 0.0f, 1.0f, 0.1f));
     mainPanel.setBounds(relativeBounds(w, h, 0.0f, 0.1f, 1.0f, 0.9f));
-    savePresetOverlay->setBounds(getLocalBounds());
-    deleteOverlay->setBounds(getLocalBounds());
+    savePresetOverlay->setBounds(content.getLocalBounds());
+    deleteOverlay->setBounds(content.getLocalBounds());
 }
 
 void TandrelBaseGUI::resized()
 {
+    scaleContentToEditor();
     layOutPanelsAndOverlays();
 }
 

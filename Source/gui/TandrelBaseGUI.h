@@ -5,10 +5,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 #include "TandrelProcessor.h"
 #include "gui/CustomLookAndFeel.h"
+#include "gui/EditorScale.h"
 #include "gui/Layout.h"
 #include "gui/Meters.h"
 #include "gui/PresetBox.h"
@@ -18,7 +20,10 @@
 
 //==============================================================================
 // The maker's reusable editor: the top strip, the main area with the background, meters and gain
-// sliders, the preset overlays and the editor-wide look-and-feel.
+// sliders, the preset overlays and the editor-wide look-and-feel. The whole tree lives in one
+// content component laid out at the design size; the user's scale (75 to 200 %, from the size
+// menu, the corner resizer or the host's window) is one transform on it, so every hand-placed
+// pixel and every gesture's hit area follows. The host's or desktop's own scale applies on top.
 class TandrelBaseGUI : public juce::AudioProcessorEditor, public juce::Timer, public juce::AsyncUpdater
 {
 public:
@@ -29,6 +34,14 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // The user's scale of the design size (1 = 100 %).
+    double getUserScale() const noexcept { return userScale; }
+    // Resizes the editor to a scale (limited to 75..200 %) and remembers it for the user.
+    void setUserScale(double scale);
+    // The size menu: the steps from 75 to 200 %, the current one ticked.
+    juce::PopupMenu createSizeMenu();
+    void showSizeMenu();
+
     class TopPanel final : public juce::Component
     {
     public:
@@ -36,9 +49,16 @@ public:
         ~TopPanel() override;
         void paint(juce::Graphics&) override;
         void resized() override;
+        void mouseMove(const juce::MouseEvent&) override;
+        void mouseDown(const juce::MouseEvent&) override;
+
+        // Where the version is written; a click there opens the size menu, as does a right-click
+        // anywhere on the strip outside the preset box.
+        juce::Rectangle<int> getVersionArea() const;
 
         TandrelProcessor& processor;
         std::unique_ptr<PresetBox> presetBox;
+        std::function<void()> onSizeMenuRequested;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TopPanel)
@@ -67,6 +87,19 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPanel)
     };
 
+    // Holds every widget at the design size; the editor scales it as one.
+    class Content final : public juce::Component
+    {
+    public:
+        explicit Content(TandrelBaseGUI& owner) : owner(owner) {}
+        void paint(juce::Graphics& g) override { owner.paintContent(g); }
+        void paintOverChildren(juce::Graphics& g) override { owner.paintContentOverChildren(g); }
+
+    private:
+        TandrelBaseGUI& owner;
+    };
+
+    Content content{*this};
     TopPanel topPanel;
     MainPanel mainPanel;
     juce::Rectangle<int> inputReadoutArea, outputReadoutArea;
@@ -76,11 +109,24 @@ public:
     CustomLookAndFeel lookAndFeel;
 
 protected:
-    // Panels and overlays; shared by both resized() implementations.
+    // What the content draws behind and in front of its widgets, in design coordinates.
+    virtual void paintContent(juce::Graphics&) {}
+    virtual void paintContentOverChildren(juce::Graphics&) {}
+    // Makes the editor resizable with a fixed aspect ratio and gives it the user's remembered
+    // size; called once the product editor has added its widgets.
+    void openAtUserScale();
+    // Applies the editor's size to the content's transform; a size that is not the current
+    // scale's (a corner drag or the host's window) becomes the new scale and is remembered.
+    void scaleContentToEditor();
+    // Panels and overlays, laid out on the design size.
     void layOutPanelsAndOverlays();
 
     TandrelProcessor& tandrelProcessor;
 
 private:
+    EditorSettings settings;
+    double userScale = 1.0;
+    bool sizeIsUsers = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TandrelBaseGUI)
 };

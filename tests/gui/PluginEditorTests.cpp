@@ -106,7 +106,11 @@ TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
     const std::vector<juce::Component*> mainOrder{main.inputMeter.get(), main.outputMeter.get(),
                                                   main.inputGainSlider.get(), main.outputGainSlider.get(),
                                                   main.analyzer.get()};
-    EXPECT_EQ(editor.getChildren(),
+    // The editor holds the scaled content and, in front, its corner resizer.
+    ASSERT_EQ(editor.getNumChildComponents(), 2);
+    EXPECT_EQ(editor.getChildComponent(0), &editor.content);
+    EXPECT_NE(dynamic_cast<juce::ResizableCornerComponent*>(editor.getChildComponent(1)), nullptr);
+    EXPECT_EQ(editor.content.getChildren(),
               juce::Array<juce::Component*>(editorOrder.data(), (int)editorOrder.size()));
     EXPECT_EQ(main.getChildren(), juce::Array<juce::Component*>(mainOrder.data(), (int)mainOrder.size()));
     ASSERT_EQ(editor.topPanel.getNumChildComponents(), 1);

@@ -1,0 +1,362 @@
+// The editor at the user's scale: the scales and sizes, the remembered setting, the size menu,
+// resizing by corner or host, widgets at their scaled places, and gestures through the window
+// giving the same values at every scale.
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "PluginProcessor.h"
+#include "TestSupport.h"
+#include "gui/EditorScale.h"
+#include "gui/PluginEditor.h"
+#include "state/PluginParameter.h"
+
+#include <cstdlib>
+#include <iostream>
+
+using testsupport::getPlain;
+using testsupport::runMessagesUntil;
+
+namespace
+{
+// Every test here gets its own configuration folder, so no choice leaks into other tests.
+class EditorScaleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile("tandrel-config");
+        ASSERT_TRUE(folder.createDirectory());
+        setenv("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        folder.deleteRecursively();
+    }
+
+    juce::File settingsFile() const
+    {
+        return folder.getChildFile("Tandrel").getChildFile("Tandrel EQ.settings");
+    }
+
+    static void remember(double scale)
+    {
+        EditorSettings settings;
+        settings.setScale(scale);
+        ASSERT_TRUE(settings.save());
+    }
+
+    juce::File folder;
+};
+
+// A component's area in the editor's coordinates, through every transform between them.
+juce::Rectangle<float> areaInEditor(juce::Component& editor, juce::Component& child)
+{
+    return editor.getLocalArea(&child, child.getLocalBounds().toFloat());
+}
+
+// Mouse events sent through the editor's window, the way the desktop delivers them.
+struct WindowMouse
+{
+    juce::ComponentPeer& peer;
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    void send(juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        time += 20;
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                              mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, time);
+    }
+    void drag(juce::Point<float> from, juce::Point<float> by)
+    {
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        send(from, {});
+        send(from, left);
+        for (int step = 1; step <= 4; ++step)
+            send(from + by * (step / 4.0f), left);
+        send(from + by, {});
+    }
+    void wheel(juce::Point<float> at, float deltaY, juce::ModifierKeys mods)
+    {
+        send(at, mods);
+        juce::MouseWheelDetails wheel{0.0f, deltaY, false, false, false};
+        time += 20;
+        peer.handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, time, wheel);
+    }
+};
+
+struct GestureResult
+{
+    float frequency, gain, bandOneFrequency, bandOneGain;
+};
+
+// The same gestures, sized to the editor's scale, on an editor in a window.
+GestureResult gesturesAt(double scale)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    editor.setUserScale(scale);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    auto* peer = editor.getPeer();
+    if (peer == nullptr)
+        return {};
+    WindowMouse mouse{*peer};
+    const float s = (float)scale;
+    editor.createComponentSnapshot(editor.getLocalBounds()); // places the curve's handles
+
+    // Band one's frequency knob: 60 design pixels up.
+    mouse.drag(areaInEditor(editor, *editor.frequencyKnob).getCentre(), {0.0f, -60.0f * s});
+    // Band one's gain knob: two wheel steps with Control held.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    mouse.wheel(areaInEditor(editor, *editor.gainKnob).getCentre(), 2.0f * 0.11f,
+                juce::ModifierKeys::ctrlModifier);
+    juce::ModifierKeys::currentModifiers = {};
+    // Band two's handle on the curve: 40 design pixels right and 25 up.
+    const auto handle =
+        editor.getLocalArea(&editor.responseCurve, editor.responseCurve.getHandleBounds(1).toFloat());
+    mouse.drag(handle.getCentre(), {40.0f * s, -25.0f * s});
+    editor.removeFromDesktop();
+
+    return {getPlain(processor.getState(), ParamIDs::bandFrequency[0]),
+            getPlain(processor.getState(), ParamIDs::bandGain[0]),
+            getPlain(processor.getState(), ParamIDs::bandFrequency[1]),
+            getPlain(processor.getState(), ParamIDs::bandGain[1])};
+}
+} // namespace
+
+//==============================================================================
+TEST(EditorScale, ScalesAreLimitedAndSizesMapBothWays)
+{
+    const struct
+    {
+        double scale, limited;
+        int width, height;
+    } rows[] = {
+        {0.5, 0.75, 938, 281},   {0.75, 0.75, 938, 281}, {1.0, 1.0, 1250, 375},
+        {1.25, 1.25, 1562, 469}, {1.5, 1.5, 1875, 562},  {1.75, 1.75, 2188, 656},
+        {2.0, 2.0, 2500, 750},   {3.0, 2.0, 2500, 750},  {std::nan(""), 1.0, 1250, 375},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.scale);
+        EXPECT_EQ(editorScale::limit(row.scale), row.limited);
+        EXPECT_EQ(editorScale::sizeFor(row.scale), juce::Rectangle<int>(row.width, row.height));
+        EXPECT_NEAR(editorScale::scaleForSize(row.width, row.height), row.limited, 0.001);
+    }
+    // A size of another shape shows the scale that fits both of its sides.
+    EXPECT_NEAR(editorScale::scaleForSize(1875, 1000), 1.5, 1e-9);
+    EXPECT_NEAR(editorScale::scaleForSize(3000, 450), 1.2, 1e-9);
+}
+
+TEST_F(EditorScaleTest, SettingIsKeptPerUserAndSurvivesDamage)
+{
+    EXPECT_EQ(EditorSettings().getScale(), 1.0) << "nothing stored yet";
+    EXPECT_FALSE(settingsFile().exists()) << "reading writes nothing";
+
+    remember(1.5);
+    ASSERT_TRUE(settingsFile().existsAsFile());
+    EXPECT_EQ(EditorSettings().getScale(), 1.5);
+    // The file was replaced whole: no temporary files are left beside it.
+    EXPECT_EQ(settingsFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
+
+    const struct
+    {
+        const char* contents;
+        double scale;
+    } damaged[] = {
+        {"", 1.0},
+        {"not a settings file", 1.0},
+        {"<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"editorScale\" val=\"7\"/></PROPERTIES>", 2.0},
+        {"<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"editorScale\" val=\"nan\"/></PROPERTIES>", 1.0},
+        {"<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"editorScale\" val=\"0.1\"/></PROPERTIES>", 0.75},
+    };
+    for (const auto& row : damaged)
+    {
+        SCOPED_TRACE(row.contents);
+        ASSERT_TRUE(settingsFile().replaceWithText(row.contents));
+        EXPECT_EQ(EditorSettings().getScale(), row.scale);
+    }
+}
+
+TEST_F(EditorScaleTest, EditorOpensAtTheRememberedScaleWithEveryWidgetAtItsScaledPlace)
+{
+    PluginProcessor processor;
+    PluginEditor reference(processor);
+    ASSERT_EQ(reference.getBounds(), juce::Rectangle<int>(0, 0, 1250, 375));
+    ASSERT_TRUE(reference.getTransform().isIdentity());
+
+    for (const double scale : {1.5, 2.0})
+    {
+        SCOPED_TRACE(scale);
+        remember(scale);
+        PluginEditor editor(processor);
+        EXPECT_EQ(editor.getUserScale(), scale);
+        EXPECT_EQ(editor.getBounds(), editorScale::sizeFor(scale).withPosition(0, 0));
+
+        const auto pairs = [](PluginEditor& e)
+        {
+            std::vector<std::pair<const char*, juce::Component*>> list{
+                {"preset box", e.topPanel.presetBox.get()},
+                {"frequency knob", e.frequencyKnob.get()},
+                {"gain knob", e.gainKnob.get()},
+                {"dry/wet knob", e.dryWetKnob.get()},
+                {"stereo switch", e.stereoModeButton.get()},
+                {"analyzer", e.mainPanel.analyzer.get()},
+                {"input gain slider", e.mainPanel.inputGainSlider.get()},
+                {"response curve", &e.responseCurve},
+            };
+            for (int band = 0; band < e.responseCurve.getNumChildComponents(); ++band)
+                list.push_back({"band strip", e.responseCurve.getChildComponent(band)});
+            return list;
+        };
+        const auto scaled = pairs(editor), original = pairs(reference);
+        ASSERT_EQ(scaled.size(), original.size());
+        for (size_t i = 0; i < scaled.size(); ++i)
+        {
+            SCOPED_TRACE(scaled[i].first);
+            const auto expected = areaInEditor(reference, *original[i].second) * (float)scale;
+            const auto actual = areaInEditor(editor, *scaled[i].second);
+            EXPECT_NEAR(actual.getX(), expected.getX(), 0.01f);
+            EXPECT_NEAR(actual.getY(), expected.getY(), 0.01f);
+            EXPECT_NEAR(actual.getWidth(), expected.getWidth(), 0.01f);
+            EXPECT_NEAR(actual.getHeight(), expected.getHeight(), 0.01f);
+        }
+        for (int band = 0; band < 6; ++band)
+        {
+            const auto expected =
+                reference
+                    .getLocalArea(&reference.responseCurve, reference.responseCurve.getHandleBounds(band))
+                    .toFloat() *
+                (float)scale;
+            const auto actual = editor.getLocalArea(&editor.responseCurve,
+                                                    editor.responseCurve.getHandleBounds(band).toFloat());
+            EXPECT_NEAR(actual.getCentreX(), expected.getCentreX(), 0.01f) << "handle " << band;
+            EXPECT_NEAR(actual.getCentreY(), expected.getCentreY(), 0.01f) << "handle " << band;
+        }
+    }
+}
+
+TEST_F(EditorScaleTest, SizeMenuOffersTheStepsAndRemembersTheChoice)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+
+    std::vector<juce::String> texts;
+    juce::PopupMenu::Item* choice200 = nullptr;
+    auto menu = editor.createSizeMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        auto& item = it.getItem();
+        if (item.isSectionHeader)
+            continue;
+        texts.push_back(item.text);
+        EXPECT_EQ(item.isTicked, item.text == "100 %") << item.text;
+        if (item.text == "200 %")
+            choice200 = &item;
+    }
+    EXPECT_EQ(texts, (std::vector<juce::String>{"75 %", "100 %", "125 %", "150 %", "175 %", "200 %"}));
+    ASSERT_NE(choice200, nullptr);
+    ASSERT_TRUE(choice200->action);
+    choice200->action();
+
+    EXPECT_EQ(editor.getBounds(), juce::Rectangle<int>(0, 0, 2500, 750));
+    EXPECT_EQ(editor.getUserScale(), 2.0);
+    editor.createComponentSnapshot(editor.getLocalBounds()); // paints at the new size
+    {
+        EditorSettings settings;
+        EXPECT_EQ(settings.getScale(), 1.0) << "written half a second after the last change";
+    }
+    runMessagesUntil([&] { return EditorSettings().getScale() == 2.0; }, 3000);
+    EXPECT_EQ(EditorSettings().getScale(), 2.0);
+
+    // The version text opens the menu; elsewhere a right-click does, a left click does not.
+    int requests = 0;
+    editor.topPanel.onSizeMenuRequested = [&] { ++requests; };
+    const auto version = editor.topPanel.getVersionArea().getCentre().toFloat();
+    editortest::click(editor.topPanel, version);
+    editortest::click(editor.topPanel, {1000.0f, 20.0f});
+    EXPECT_EQ(requests, 1);
+    editortest::click(editor.topPanel, {1000.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(requests, 2);
+}
+
+TEST_F(EditorScaleTest, CornerOrHostResizingKeepsTheShapeAndBecomesTheNewScale)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    ASSERT_TRUE(editor.isResizable());
+    ASSERT_NE(editor.getConstrainer(), nullptr);
+
+    const struct
+    {
+        juce::Rectangle<int> asked;
+        double scale; // 0: whatever the shape-keeping size shows
+    } rows[] = {
+        {{0, 0, 1875, 562}, 1.5}, {{0, 0, 5000, 1500}, 2.0}, {{0, 0, 400, 120}, 0.75},
+        {{0, 0, 1562, 700}, 0.0}, {{0, 0, 1562, 469}, 1.25},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.asked.toString());
+        editor.setBoundsConstrained(row.asked);
+        const double scale = editor.getUserScale();
+        if (row.scale > 0.0)
+            EXPECT_NEAR(scale, row.scale, 0.001);
+        EXPECT_NEAR(editor.getWidth(), 1250 * scale, 1.0) << "the shape is kept";
+        EXPECT_NEAR(editor.getHeight(), 375 * scale, 1.0) << "the shape is kept";
+        EXPECT_NEAR(areaInEditor(editor, *editor.frequencyKnob).getWidth(), 99 * scale, 0.01);
+    }
+    runMessagesUntil([] { return EditorSettings().getScale() != 1.0; }, 3000);
+    EXPECT_NEAR(EditorSettings().getScale(), 1.25, 0.001);
+}
+
+TEST_F(EditorScaleTest, GesturesThroughTheWindowGiveTheSameValuesAtEveryScale)
+{
+    ASSERT_TRUE(editortest::prepareDisplayForWindows()) << "needs a display (run under xvfb-run)";
+    const auto atFull = gesturesAt(1.0);
+    PluginProcessor untouched;
+    ASSERT_NE(atFull.frequency, getPlain(untouched.getState(), ParamIDs::bandFrequency[0]))
+        << "the knob drag moved";
+    ASSERT_NE(atFull.gain, getPlain(untouched.getState(), ParamIDs::bandGain[0])) << "the wheel moved";
+    ASSERT_NE(atFull.bandOneFrequency, getPlain(untouched.getState(), ParamIDs::bandFrequency[1]))
+        << "the handle moved";
+    ASSERT_NE(atFull.bandOneGain, getPlain(untouched.getState(), ParamIDs::bandGain[1]));
+
+    for (const double scale : {0.75, 1.5, 2.0})
+    {
+        SCOPED_TRACE(scale);
+        const auto result = gesturesAt(scale);
+        // Positions land on the same design pixels; what differs is sub-pixel rounding only.
+        EXPECT_NEAR(result.frequency, atFull.frequency, atFull.frequency * 0.01f);
+        EXPECT_FLOAT_EQ(result.gain, atFull.gain);
+        EXPECT_NEAR(result.bandOneFrequency, atFull.bandOneFrequency, atFull.bandOneFrequency * 0.01f);
+        EXPECT_NEAR(result.bandOneGain, atFull.bandOneGain, 0.15f);
+    }
+}
+
+TEST_F(EditorScaleTest, SnapshotAt200PercentIsWrittenForReview)
+{
+    remember(2.0);
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+    ASSERT_EQ(snapshot.getWidth(), 2500);
+
+    const auto file = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                          .getParentDirectory()
+                          .getChildFile("editor-snapshot-200.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot, out));
+    }
+    std::cout << "200 % snapshot written to " << file.getFullPathName() << std::endl;
+
+    // The same places as at 100 %, twice as far: the top strip's colour, the version text, the
+    // artwork of the main panel.
+    EXPECT_EQ(snapshot.getPixelAt(2000, 6), juce::Colour(0xff242832));
+    EXPECT_GT(editortest::countBrightPixels(snapshot, {24, 20, 500, 40}, 120), 20) << "version text";
+    EXPECT_LT(editortest::countPixelsNear(snapshot, {0, 80, 2500, 660}, juce::Colour(0xff323e44), 0), 4000);
+}
