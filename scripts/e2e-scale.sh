@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# End-to-end check of the editor's size, done the way a user does it: the Standalone runs on a
+# private X server and is driven only with real X input (xdotool). A click on the version text
+# opens the size menu; the keyboard picks 150 %; the window grows to the editor's new size and
+# the editor shows the default handles at their scaled places. The app quits and starts again at
+# 150 % (the choice is remembered in the user's ~/.config), then goes back to 100 % the same way.
+#
+# Usage: scripts/e2e-scale.sh [path of the Standalone binary]
+# Needs: Xvfb, xdotool, imagemagick (import, convert), python3. Pictures and logs stay in
+# $TANDREL_E2E_OUTPUT (default: a temporary folder, kept and printed on failure).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
+[[ -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
+for tool in Xvfb xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+
+work="$(mktemp -d /tmp/tandrel-e2e-scale-XXXXXX)"
+out="${TANDREL_E2E_OUTPUT:-$work/output}"
+mkdir -p "$out" "$work/home"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+settings="$HOME/.config/Tandrel/Tandrel EQ.settings"
+
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    if [[ -z "${TANDREL_E2E_OUTPUT:-}" && "${keep:-0}" != 1 ]]; then rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'keep=1; echo "stopped; pictures and logs kept in $out" >&2; exit 1' TERM INT
+fail() {
+    echo "FAIL: $*" >&2
+    keep=1
+    echo "pictures and logs kept in $out" >&2
+    exit 1
+}
+step() { echo "--- $*"; }
+
+# Room for the editor at 200 %.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 2700x1200x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+x11_helper() { python3 "$here/scripts/x11-helper.py" "$@"; }
+x11_helper intern
+
+window=""
+start_app() {
+    "$app" >"$out/app-$1.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name '^Tandrel EQ$' 2>/dev/null | head -n 1 || true)"
+        [[ -n "$window" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start (see $out/app-$1.log)"
+        sleep 0.2
+    done
+    [[ -n "$window" ]] || fail "no window appeared"
+}
+
+quit_app() {
+    x11_helper close "$window"
+    for _ in $(seq 1 50); do
+        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
+        sleep 0.2
+    done
+    fail "the app did not quit when its window was closed"
+}
+
+# Waits until the window holds an editor of the given width, then checks the handles in a
+# picture of it. The editor fills the bottom of the window, below the app's own bar.
+expect_editor() { # name scale width height
+    local name=$1 scale=$2 width=$3 height=$4 verdict=""
+    # A resizable window has an even frame around its content on every side.
+    for _ in $(seq 1 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        ((WIDTH >= width && WIDTH <= width + 16)) && break
+        sleep 0.2
+    done
+    ((WIDTH >= width && WIDTH <= width + 16)) || fail "$name: the window is ${WIDTH} wide for an editor of ${width}"
+    local frame=$(((WIDTH - width) / 2))
+    editor_x=$((X + frame))
+    editor_y=$((Y + HEIGHT - frame - height))
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-window.png"
+    xdotool mousemove --sync $((X + WIDTH - 40)) $((Y + 5))
+    for _ in $(seq 1 30); do
+        sleep 0.3
+        import -window root -crop "${width}x${height}+$editor_x+$editor_y" +repage "$out/$name.png"
+        if verdict="$(python3 "$here/scripts/check-default-handles.py" "$out/$name.png" "$scale" 2>&1)"; then
+            break
+        fi
+    done
+    echo "$name: $verdict" | tail -n 1
+    [[ "$verdict" == *PASS* ]] || fail "$name: the editor at ${scale}x does not show its handles in place"
+}
+
+# Opens the size menu with a click on the version text (design position 40, 19) and moves down
+# the list of 75, 100, 125, 150, 175 and 200 % to the wanted entry.
+choose_size() { # scale steps-down
+    xdotool mousemove --sync $((editor_x + $(python3 -c "print(round(40 * $1))"))) \
+        $((editor_y + $(python3 -c "print(round(19 * $1))")))
+    sleep 0.3
+    xdotool click 1
+    sleep 1
+    for _ in $(seq 1 "$2"); do xdotool key Down; sleep 0.15; done
+    xdotool key Return
+}
+
+remembered() { # scale: true when the settings file holds it
+    local stored
+    stored="$(grep -o 'name="editorScale" val="[^"]*"' "$settings" 2>/dev/null | sed 's/.*val="\(.*\)"/\1/')"
+    [[ -n "$stored" ]] && python3 -c "import sys; sys.exit(abs(float('$stored') - $1) > 1e-9)"
+}
+
+step "a new user's editor opens at 100 %"
+start_app first
+expect_editor first 1 1250 375
+[[ ! -e "$settings" ]] || fail "a size was stored before the user chose one"
+
+step "the size menu on the version text picks 150 %"
+choose_size 1 4
+expect_editor at150 1.5 1875 562
+for _ in $(seq 1 20); do remembered 1.5 && break; sleep 0.2; done
+remembered 1.5 || fail "150 % was not remembered (settings: $(cat "$settings" 2>/dev/null))"
+quit_app
+
+step "the next session starts at 150 %"
+start_app second
+expect_editor second 1.5 1875 562
+
+step "back to 100 % through the menu"
+choose_size 1.5 2
+expect_editor back 1 1250 375
+for _ in $(seq 1 20); do remembered 1 && break; sleep 0.2; done
+remembered 1 || fail "100 % was not remembered (settings: $(cat "$settings" 2>/dev/null))"
+quit_app
+
+echo "PASS: the size menu scales the editor with real input, and the size is remembered across sessions"
