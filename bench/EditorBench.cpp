@@ -146,7 +146,7 @@ static void BM_EditorMemoryPerEditor(benchmark::State& state)
 BENCHMARK(BM_EditorMemoryPerEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Process CPU share of one core with stereo audio at 48 kHz through the default audio device,
-// with the editor on screen and then closed, in the same run.
+// with the editor on screen at a scale and then closed, in the same run.
 static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
 {
     gui();
@@ -186,6 +186,8 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     {
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+            if (auto* scalable = dynamic_cast<TandrelBaseGUI*>(editor.get()))
+                scalable->setUserScale(state.range(0) / 100.0);
             editor->addToDesktop(0);
             editor->setVisible(true);
             run(0.5);
@@ -202,6 +204,9 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     player.setProcessor(nullptr);
 }
 BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)
+    ->ArgName("scalePercent")
+    ->Arg(100)
+    ->Arg(200)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)

@@ -42,7 +42,7 @@ pids+=($!)
 sleep 2
 
 display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 2700x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 sleep 2

@@ -112,9 +112,18 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 
 float SpectrumAnalyzer::getDisplayScale() const
 {
+    float displayScale = 1.0f;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getLocalBounds()))
-        return static_cast<float>(display->scale);
-    return 1.0f;
+        displayScale = static_cast<float>(display->scale);
+    // The editor's own scale (the user's size, a host's scale) comes on top of the display's.
+    return displayScale * juce::Component::getApproximateScaleFactorForComponent(this);
+}
+
+bool SpectrumAnalyzer::gridMatchesScale() const
+{
+    const auto physicalBounds = toPhysical(getLocalBounds(), getDisplayScale());
+    return !drawGrid || (gridImage.getWidth() == juce::jmax(1, physicalBounds.getWidth()) &&
+                         gridImage.getHeight() == juce::jmax(1, physicalBounds.getHeight()));
 }
 
 juce::Rectangle<int> SpectrumAnalyzer::getRenderArea() const
@@ -244,9 +253,9 @@ void SpectrumAnalyzer::timerCallback()
     // no painting. The placement is checked here too, as the display scale can change without a
     // resize (the window moved to another screen).
     const auto placement = getPathPlacement();
-    if (placement != drawablePlacement)
+    if (placement != drawablePlacement || !gridMatchesScale())
     {
-        prepareDrawablePaths(placement);
+        resized(); // the grid and both lines again, for the new scale
     }
     else if (leftArrived || rightArrived)
     {
@@ -267,6 +276,10 @@ void SpectrumAnalyzer::timerCallback()
 
 void SpectrumAnalyzer::paint(juce::Graphics& g)
 {
+    // The editor was scaled since the last tick: grid and lines for the new scale first.
+    if (getPathPlacement() != drawablePlacement || !gridMatchesScale())
+        resized();
+
     if (drawGrid && gridImage.isValid())
         g.drawImage(gridImage, getLocalBounds().toFloat());
 
@@ -288,7 +301,7 @@ void SpectrumAnalyzer::paint(juce::Graphics& g)
     for (const auto* producer : {&leftProducer, &rightProducer})
     {
         g.setColour(producer == &leftProducer ? leftChannelColour : rightChannelColour);
-        if (contextScale == producer->getStrokeOutlinePixelScale())
+        if (std::abs(contextScale - producer->getStrokeOutlinePixelScale()) < 1.0e-4f)
             g.fillPath(producer->getStrokeOutline());
         else
             g.strokePath(producer->getDrawablePath(), juce::PathStrokeType(PathProducer::lineWidth));

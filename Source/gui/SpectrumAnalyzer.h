@@ -172,8 +172,11 @@ public:
     // Where the spectrum lives, in physical pixels: the render area less 4 logical pixels above
     // and below.
     juce::Rectangle<int> getAnalysisArea() const;
-    // The scale the display list reports for this component (1 when there is no display).
+    // Physical pixels per logical pixel: the display's scale times the editor's.
     float getDisplayScale() const;
+    // Whether the grid image was drawn for the current scale, and its size in physical pixels.
+    bool gridMatchesScale() const;
+    juce::Rectangle<int> getGridImageBounds() const { return gridImage.getBounds(); }
 
     // Where the lines are placed: physical to logical pixels, 0 dB at 2 * ay - 7 and the floor
     // at ay + height - 7 (ay is the analysis area's top in logical pixels).

@@ -74,7 +74,17 @@ void TandrelBaseGUI::MainPanel::paint(juce::Graphics& g)
     const int width = juce::roundToInt((float)getWidth() * scale);
     const int height = juce::roundToInt((float)getHeight() * scale);
     if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
-        scaledBackground = backgroundImage.rescaled(width, height, juce::Graphics::highResamplingQuality);
+    {
+        // Into a cleared image: the framework's own rescaling leaves an image without alpha
+        // uncleared, and the resampler blends the last column and row into what was there.
+        scaledBackground = juce::Image(backgroundImage.getFormat(), width, height, true);
+        juce::Graphics rescale(scaledBackground);
+        rescale.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        rescale.drawImageTransformed(
+            backgroundImage,
+            juce::AffineTransform::scale((float)width / (float)backgroundImage.getWidth(),
+                                         (float)height / (float)backgroundImage.getHeight()));
+    }
 
     g.drawImage(scaledBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }

@@ -335,6 +335,47 @@ TEST_F(EditorScaleTest, GesturesThroughTheWindowGiveTheSameValuesAtEveryScale)
     }
 }
 
+TEST_F(EditorScaleTest, AnalyzerRedrawsItsGridAndLinesAtTheNewScale)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    auto& analyzer = *editor.mainPanel.analyzer;
+    editor.createComponentSnapshot(editor.getLocalBounds());
+    ASSERT_EQ(analyzer.getGridImageBounds(), juce::Rectangle<int>(0, 0, 570, 203));
+    auto textAt100 = editor.createComponentSnapshot(editor.getLocalBounds());
+    for (const double scale : {2.0, 1.5, 1.0})
+    {
+        SCOPED_TRACE(scale);
+        editor.setUserScale(scale);
+        const auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+        EXPECT_FLOAT_EQ(analyzer.getDisplayScale(), (float)scale);
+        EXPECT_EQ(analyzer.getGridImageBounds(),
+                  juce::Rectangle<int>((int)std::ceil(570 * scale), (int)std::ceil(203 * scale)));
+        // The "1kHz" label under the grid is drawn at physical resolution: at 200 % its ink has
+        // edges as hard as at 100 %, not the soft ones of a stretched 100 % picture.
+        if (scale == 2.0)
+        {
+            const auto label = editor.getLocalArea(&analyzer, juce::Rectangle<int>(300, 190, 60, 13));
+            int hard = 0;
+            for (int y = label.getY(); y < label.getBottom(); ++y)
+                for (int x = label.getX(); x < label.getRight(); ++x)
+                    hard += snapshot.getPixelAt(x, y).getBrightness() > 0.9f ? 1 : 0;
+            EXPECT_GT(hard, 40) << "label pixels at full white";
+        }
+    }
+    // Back at 100 %, the pixels are the same as before (the meters aside: they move on with
+    // every paint).
+    auto again = editor.createComponentSnapshot(editor.getLocalBounds());
+    for (auto* meter : {editor.mainPanel.inputMeter.get(), editor.mainPanel.outputMeter.get()})
+        for (auto* image : {&textAt100, &again})
+        {
+            juce::Graphics g(*image);
+            g.setColour(juce::Colours::black);
+            g.fillRect(editor.getLocalArea(meter, meter->getLocalBounds()));
+        }
+    EXPECT_EQ(editortest::countDifferingPixels(textAt100, again, {0, 0, 1250, 375}), 0);
+}
+
 TEST_F(EditorScaleTest, SnapshotAt200PercentIsWrittenForReview)
 {
     remember(2.0);
