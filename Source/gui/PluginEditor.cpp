@@ -64,6 +64,11 @@ PluginEditor::~PluginEditor()
 
 void PluginEditor::paint(juce::Graphics& g)
 {
+    // Only what the scaled content leaves uncovered: part of a pixel at some sizes.
+    const auto covered = getLocalArea(&content, content.getLocalBounds().toFloat());
+    g.excludeClipRegion(juce::Rectangle<int>::leftTopRightBottom(
+        (int)std::ceil(covered.getX()), (int)std::ceil(covered.getY()), (int)std::floor(covered.getRight()),
+        (int)std::floor(covered.getBottom())));
     g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
 }
 

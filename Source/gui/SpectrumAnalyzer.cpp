@@ -98,6 +98,8 @@ SpectrumAnalyzer::SpectrumAnalyzer(StereoSumFifo<juce::AudioBuffer<float>>* left
                                    bool shouldDrawGrid)
     : sampleRate(rate), drawGrid(shouldDrawGrid), leftProducer(*left), rightProducer(*right)
 {
+    // The grid image covers the whole component.
+    setOpaque(drawGrid);
     // Not yet a child, so this is the application-wide look-and-feel: the grid labels and every
     // other text drawn with the default sans-serif face use the embedded UI font from now on.
     CustomLookAndFeel::installDefaultTypeface(getLookAndFeel());

@@ -108,6 +108,11 @@ TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const juce::Image& backgroun
     content.addAndMakeVisible(topPanel);
     content.addAndMakeVisible(mainPanel);
     topPanel.onSizeMenuRequested = [this] { showSizeMenu(); };
+    // Each of these paints every pixel it covers, so nothing behind it is painted in vain when
+    // a part of it repaints (the analyzer and meters do, sixty times a second).
+    content.setOpaque(true);
+    topPanel.setOpaque(true);
+    mainPanel.setOpaque(background.isValid());
 
     savePresetOverlay = std::make_unique<SavePresetOverlay>(*topPanel.presetBox, *p.presetManager);
     deleteOverlay = std::make_unique<PresetActionOverlay>();
