@@ -1,6 +1,6 @@
 // The analyzer view: drains the processor's collectors on a 60 Hz timer, one frame per block,
-// prepares the newest line of each channel (and its stroke outline) when one arrived, and fills
-// the prepared outlines over a grid prepared at physical resolution.
+// and when a line arrived draws both lines over the grid into a picture at physical resolution,
+// which painting copies.
 #include "gui/SpectrumAnalyzer.h"
 
 #include "gui/CustomLookAndFeel.h"
@@ -79,13 +79,10 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
     return newPath;
 }
 
-void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement, float pixelScale)
+void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement)
 {
     drawablePath = latestPath.createPathWithRoundedCorners(cornerRadius);
     drawablePath.applyTransform(placement);
-    // Exactly what Graphics::strokePath makes on a context of that scale before filling it.
-    juce::PathStrokeType(lineWidth).createStrokedPath(strokeOutline, drawablePath, {}, pixelScale);
-    strokeOutlinePixelScale = pixelScale;
     ++drawablePathBuilds;
 }
 
@@ -161,10 +158,50 @@ juce::AffineTransform SpectrumAnalyzer::getPathPlacement() const
 
 void SpectrumAnalyzer::prepareDrawablePaths(const juce::AffineTransform& placement)
 {
-    const auto pixelScale = getDisplayScale();
-    leftProducer.prepareDrawablePath(placement, pixelScale);
-    rightProducer.prepareDrawablePath(placement, pixelScale);
+    leftProducer.prepareDrawablePath(placement);
+    rightProducer.prepareDrawablePath(placement);
     drawablePlacement = placement;
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::getLineClip() const
+{
+    const auto scale = getDisplayScale();
+    const auto area = getAnalysisArea();
+    const auto logicalArea = toLogical(area, scale);
+    const auto ax = static_cast<int>(std::floor(static_cast<float>(area.getX()) / scale));
+    const auto ay = static_cast<int>(std::floor(static_cast<float>(area.getY()) / scale));
+    const int inset = static_cast<int>(4.0f / scale);
+    return {ax + inset, ay, juce::jmax(0, logicalArea.getWidth() - 2 * inset),
+            juce::jmax(0, logicalArea.getHeight())};
+}
+
+void SpectrumAnalyzer::drawReadyPicture()
+{
+    if (!drawGrid || !gridImage.isValid())
+    {
+        readyPicture = {};
+        return;
+    }
+
+    if (readyPicture.getBounds() != gridImage.getBounds() ||
+        readyPicture.getFormat() != gridImage.getFormat())
+        readyPicture = juce::Image(gridImage.getFormat(), gridImage.getWidth(), gridImage.getHeight(), false);
+    {
+        const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
+                        (size_t)(from.width * from.pixelStride));
+    }
+
+    const auto scale = getDisplayScale();
+    const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
+    for (const auto* producer : {&leftProducer, &rightProducer})
+        lineRenderer.draw(readyPicture, producer->getDrawablePath(), juce::AffineTransform::scale(scale),
+                          PathProducer::lineWidth * scale,
+                          producer == &leftProducer ? leftChannelColour : rightChannelColour, clip);
+    readyPictureScale = scale;
+    ++readyPictureBuilds;
 }
 
 const std::array<float, 18>& SpectrumAnalyzer::gridFrequencies()
@@ -239,6 +276,7 @@ void SpectrumAnalyzer::resized()
     }
 
     prepareDrawablePaths(getPathPlacement());
+    drawReadyPicture();
 }
 
 void SpectrumAnalyzer::timerCallback()
@@ -261,11 +299,11 @@ void SpectrumAnalyzer::timerCallback()
     }
     else if (leftArrived || rightArrived)
     {
-        const auto pixelScale = getDisplayScale();
         if (leftArrived)
-            leftProducer.prepareDrawablePath(placement, pixelScale);
+            leftProducer.prepareDrawablePath(placement);
         if (rightArrived)
-            rightProducer.prepareDrawablePath(placement, pixelScale);
+            rightProducer.prepareDrawablePath(placement);
+        drawReadyPicture();
     }
     else
     {
@@ -282,30 +320,24 @@ void SpectrumAnalyzer::paint(juce::Graphics& g)
     if (getPathPlacement() != drawablePlacement || !gridMatchesScale())
         resized();
 
+    // At the scale the picture was drawn for, painting is a copy of it.
+    const auto contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (readyPicture.isValid() && std::abs(contextScale - readyPictureScale) < 1.0e-4f)
+    {
+        g.drawImage(readyPicture, getLocalBounds().toFloat());
+        return;
+    }
+
+    // A context of another scale (a snapshot, a host scaling the window) draws grid and lines
+    // itself, at the accuracy its own pixels need.
     if (drawGrid && gridImage.isValid())
         g.drawImage(gridImage, getLocalBounds().toFloat());
 
-    const auto scale = getDisplayScale();
-    const auto area = getAnalysisArea();
-    const auto logicalArea = toLogical(area, scale);
-    const auto ax = static_cast<int>(std::floor(static_cast<float>(area.getX()) / scale));
-    const auto ay = static_cast<int>(std::floor(static_cast<float>(area.getY()) / scale));
-
     juce::Graphics::ScopedSaveState saved(g);
-    const int inset = static_cast<int>(4.0f / scale);
-    g.reduceClipRegion(ax + inset, ay, juce::jmax(0, logicalArea.getWidth() - 2 * inset),
-                       juce::jmax(0, logicalArea.getHeight()));
-
-    // The lines were prepared when their frames arrived, stroke outlines included: painting
-    // only fills those. A context of another scale (a snapshot, a host scaling the editor)
-    // strokes the prepared line itself, at the accuracy its own pixels need.
-    const auto contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    g.reduceClipRegion(getLineClip());
     for (const auto* producer : {&leftProducer, &rightProducer})
     {
         g.setColour(producer == &leftProducer ? leftChannelColour : rightChannelColour);
-        if (std::abs(contextScale - producer->getStrokeOutlinePixelScale()) < 1.0e-4f)
-            g.fillPath(producer->getStrokeOutline());
-        else
-            g.strokePath(producer->getDrawablePath(), juce::PathStrokeType(PathProducer::lineWidth));
+        g.strokePath(producer->getDrawablePath(), juce::PathStrokeType(PathProducer::lineWidth));
     }
 }

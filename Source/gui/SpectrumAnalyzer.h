@@ -12,6 +12,7 @@
 #include "dsp/FFTDataGenerator.h"
 #include "dsp/Fifo.h"
 #include "gui/FrequencyAxis.h"
+#include "gui/ThinLineRenderer.h"
 
 //==============================================================================
 // Turns frames into drawable lines: every second bin below the FFT's half length becomes a
@@ -117,14 +118,11 @@ public:
 
     // Returns true when a new path arrived.
     bool process(juce::Rectangle<float> fftBounds, double sampleRate);
-    // Rebuilds the line to stroke from the newest path, placed by `placement`, and its stroke
-    // outline as a context of `pixelScale` physical pixels per logical pixel would make it.
-    void prepareDrawablePath(const juce::AffineTransform& placement, float pixelScale);
+    // Rebuilds the line to draw from the newest path (rounded corners), placed by `placement`.
+    void prepareDrawablePath(const juce::AffineTransform& placement);
 
     const juce::Path& getPath() const { return latestPath; }
     const juce::Path& getDrawablePath() const { return drawablePath; }
-    const juce::Path& getStrokeOutline() const { return strokeOutline; }
-    float getStrokeOutlinePixelScale() const { return strokeOutlinePixelScale; }
     // How often the line to stroke has been rebuilt.
     int getNumDrawablePathBuilds() const { return drawablePathBuilds; }
 
@@ -139,8 +137,6 @@ private:
     AnalyzerPathGenerator<juce::Path> pathGenerator;
     juce::Path latestPath;
     juce::Path drawablePath;
-    juce::Path strokeOutline;
-    float strokeOutlinePixelScale = 0.0f;
     int drawablePathBuilds = 0;
 
     juce::AudioBuffer<float> pulledBlock; // reused between ticks
@@ -153,8 +149,9 @@ private:
 // The live spectrum of both analyzed channels over a grid of frequency and level lines. The
 // grid is drawn once per resize into an image at the display's physical resolution; each tick
 // of the 60 Hz timer drains the collectors and, only when a new frame arrived, prepares the
-// lines and repaints (which also redraws the response curve lying on top; the curve repaints
-// itself for band changes). Painting fills the lines' prepared stroke outlines and nothing else.
+// lines, draws them over a copy of the grid into the ready picture and repaints (which also
+// redraws the response curve lying on top; the curve repaints itself for band changes).
+// Painting copies the ready picture and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:
@@ -193,13 +190,26 @@ public:
     static const juce::Colour leftChannelColour;
     static const juce::Colour rightChannelColour;
 
+    // The grid with both lines, drawn at `getReadyPictureScale()` physical pixels per logical
+    // pixel whenever a line or the grid changed; painting at that scale only copies it.
+    const juce::Image& getReadyPicture() const { return readyPicture; }
+    float getReadyPictureScale() const { return readyPictureScale; }
+    int getNumReadyPictureBuilds() const { return readyPictureBuilds; }
+
 private:
     void prepareDrawablePaths(const juce::AffineTransform& placement);
+    // Where the lines may draw: the analysis area less a small margin at each side.
+    juce::Rectangle<int> getLineClip() const;
+    void drawReadyPicture();
 
     std::atomic<double>& sampleRate;
     bool drawGrid;
     juce::AffineTransform drawablePlacement;
     juce::Image gridImage;
+    juce::Image readyPicture;
+    float readyPictureScale = 0.0f;
+    int readyPictureBuilds = 0;
+    ThinLineRenderer lineRenderer;
     PathProducer leftProducer;
     PathProducer rightProducer;
 

@@ -687,7 +687,7 @@ TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Sampl
     }
 }
 
-TEST_F(SpectrumAnalyzerViewTest, LinesAndTheirOutlinesAreMadeReadyOncePerNewFrameAndPaintingOnlyDrawsThem)
+TEST_F(SpectrumAnalyzerViewTest, LinesAreDrawnIntoTheReadyPictureOncePerNewFrameAndPaintingOnlyCopiesIt)
 {
     ToneSource tone{1007.8125, 1.0f};
     feed(left, tone, 20);
@@ -703,28 +703,32 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAndTheirOutlinesAreMadeReadyOncePerNewFram
         expected.applyTransform(juce::AffineTransform::translation(45.0f, 9.0f));
         ASSERT_FALSE(expected.isEmpty());
         EXPECT_EQ(producer->getDrawablePath().toString(), expected.toString());
-
-        // And its outline is what stroking it one pixel wide on this display makes.
-        juce::Path outline;
-        juce::PathStrokeType(1.0f).createStrokedPath(outline, expected, {}, 1.0f);
-        EXPECT_EQ(producer->getStrokeOutlinePixelScale(), 1.0f);
-        EXPECT_EQ(producer->getStrokeOutline().toString(), outline.toString());
     }
+    ASSERT_TRUE(analyzer->getReadyPicture().isValid());
+    EXPECT_EQ(analyzer->getReadyPictureScale(), 1.0f);
 
     const auto& producer = analyzer->getLeftProducer();
     const auto builds = producer.getNumDrawablePathBuilds();
+    const auto pictures = analyzer->getNumReadyPictureBuilds();
     const auto ready = producer.getDrawablePath().toString();
     const auto first = snapshot();
+    // What a paint shows is the ready picture, pixel for pixel.
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 570; ++x)
+            ASSERT_EQ(first.getPixelAt(x, y).withAlpha((juce::uint8)255),
+                      analyzer->getReadyPicture().getPixelAt(x, y).withAlpha((juce::uint8)255))
+                << x << ", " << y;
     for (int paint = 0; paint < 5; ++paint)
         snapshot();
     const auto last = snapshot();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds) << "painting rebuilt the line";
+    EXPECT_EQ(analyzer->getNumReadyPictureBuilds(), pictures) << "painting redrew the picture";
     EXPECT_EQ(producer.getDrawablePath().toString(), ready);
     for (int y = 0; y < 203; ++y)
         for (int x = 0; x < 570; ++x)
             ASSERT_EQ(first.getPixelAt(x, y), last.getPixelAt(x, y)) << x << ", " << y;
 
-    // A context at twice the scale strokes the ready line itself: the same line, on twice the
+    // A context at twice the scale draws the ready line itself: the same line, on twice the
     // pixels, and still nothing rebuilt.
     const auto doubled = analyzer->createComponentSnapshot(analyzer->getLocalBounds(), true, 2.0f);
     ASSERT_EQ(doubled.getWidth(), 1140);
@@ -753,6 +757,7 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAndTheirOutlinesAreMadeReadyOncePerNewFram
     feed(left, tone, 4);
     analyzer->timerCallback();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
+    EXPECT_EQ(analyzer->getNumReadyPictureBuilds(), pictures + 1);
     EXPECT_EQ(analyzer->getRightProducer().getNumDrawablePathBuilds(), rightBuilds);
 }
 

@@ -1,0 +1,105 @@
+// Thin anti-aliased lines.
+#include "gui/ThinLineRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// How much of the pixel interval [cell, cell + 1) lies inside [from, to].
+float overlap(float from, float to, int cell)
+{
+    return juce::jlimit(0.0f, 1.0f, std::min(to, (float)cell + 1.0f) - std::max(from, (float)cell));
+}
+} // namespace
+
+void ThinLineRenderer::cover(int x, int y, float share)
+{
+    if (!area.contains(x, y) || share <= 0.0f)
+        return;
+    const auto index = (y - area.getY()) * area.getWidth() + (x - area.getX());
+    const auto value = (std::uint8_t)juce::jmin(255, (int)(share * 255.0f + 0.5f));
+    auto& stored = shares[(size_t)index];
+    if (stored == 0 && value > 0)
+        touched.push_back(index);
+    stored = std::max(stored, value);
+}
+
+void ThinLineRenderer::addSegment(float x0, float y0, float x1, float y1, float width)
+{
+    const float dx = x1 - x0, dy = y1 - y0;
+    if (std::abs(dx) >= std::abs(dy))
+    {
+        if (dx == 0.0f)
+            return;
+        if (dx < 0.0f)
+        {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        // Every column whose centre the segment passes gets the band's vertical extent there.
+        const float slope = (y1 - y0) / (x1 - x0);
+        const float half = 0.5f * width * std::sqrt(1.0f + slope * slope);
+        const int first = (int)std::ceil(x0 - 0.5f), last = (int)std::ceil(x1 - 0.5f);
+        for (int x = std::max(first, area.getX()); x < std::min(last, area.getRight()); ++x)
+        {
+            const float y = y0 + slope * ((float)x + 0.5f - x0);
+            for (int row = (int)std::floor(y - half); row <= (int)std::floor(y + half); ++row)
+                cover(x, row, overlap(y - half, y + half, row));
+        }
+    }
+    else
+    {
+        if (dy < 0.0f)
+        {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        // Steep: every row whose centre the segment passes gets the band's horizontal extent.
+        const float slope = (x1 - x0) / (y1 - y0);
+        const float half = 0.5f * width * std::sqrt(1.0f + slope * slope);
+        const int first = (int)std::ceil(y0 - 0.5f), last = (int)std::ceil(y1 - 0.5f);
+        for (int y = std::max(first, area.getY()); y < std::min(last, area.getBottom()); ++y)
+        {
+            const float x = x0 + slope * ((float)y + 0.5f - y0);
+            for (int column = (int)std::floor(x - half); column <= (int)std::floor(x + half); ++column)
+                cover(column, y, overlap(x - half, x + half, column));
+        }
+    }
+}
+
+void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels,
+                            float width, juce::Colour colour, juce::Rectangle<int> clip)
+{
+    area = clip.getIntersection(image.getBounds());
+    if (area.isEmpty() || path.isEmpty())
+        return;
+    shares.assign((size_t)area.getWidth() * (size_t)area.getHeight(), 0);
+    touched.clear();
+
+    // Flattened as finely as the framework flattens paths for filling.
+    juce::PathFlatteningIterator it(path, toPixels, juce::Path::defaultToleranceForTesting);
+    while (it.next())
+        addSegment(it.x1, it.y1, it.x2, it.y2, width);
+
+    juce::Image::BitmapData pixels(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                   juce::Image::BitmapData::readWrite);
+    const auto argb = colour.getPixelARGB();
+    for (const int index : touched)
+    {
+        const int x = index % area.getWidth(), y = index / area.getWidth();
+        const auto alpha = (juce::uint32)shares[(size_t)index]; // the colour's own alpha is in argb
+        auto* pixel = pixels.getPixelPointer(x, y);
+        // Full cover blends the colour whole, as the framework's fillers do.
+        if (image.getFormat() == juce::Image::ARGB)
+        {
+            auto* p = reinterpret_cast<juce::PixelARGB*>(pixel);
+            alpha >= 255 ? p->blend(argb) : p->blend(argb, alpha);
+        }
+        else
+        {
+            auto* p = reinterpret_cast<juce::PixelRGB*>(pixel);
+            alpha >= 255 ? p->blend(argb) : p->blend(argb, alpha);
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// Anti-aliased thin lines drawn straight into an image's pixels: the analyzer draws two lines of
+// several hundred points sixty times a second, and the general path filler spends most of its
+// time building edge tables for their stroke outlines. A line about a pixel wide needs no more
+// than each pixel's share of a band along every segment.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+class ThinLineRenderer
+{
+public:
+    // Draws `path`, mapped by `toPixels` into the image's pixel coordinates, as a line `width`
+    // pixels wide in `colour`, limited to `clip` (pixels). Curves are flattened first. Where
+    // segments meet, a pixel takes the larger of their shares, so joints are not doubled.
+    void draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels, float width,
+              juce::Colour colour, juce::Rectangle<int> clip);
+
+private:
+    void addSegment(float x0, float y0, float x1, float y1, float width);
+    void cover(int x, int y, float share);
+
+    juce::Rectangle<int> area;        // the clip, within the image
+    std::vector<std::uint8_t> shares; // per pixel of the area, 0..255
+    std::vector<int> touched;         // indices into shares of the pixels drawn
+};
