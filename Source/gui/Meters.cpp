@@ -45,6 +45,17 @@ float VUMeter::advance(juce::SmoothedValue<float>& smoothed, float level) noexce
     return juce::jmax(0.0f, smoothed.getNextValue());
 }
 
+bool VUMeter::hasSomethingNewToShow() const noexcept
+{
+    const auto settled = [](const juce::SmoothedValue<float>& smoothed, float level, float shown)
+    {
+        return !smoothed.isSmoothing() && smoothed.getTargetValue() == attenuationFor(level) &&
+               shown == juce::jmax(0.0f, smoothed.getCurrentValue());
+    };
+    return !settled(leftSmoothed, leftLevel.load(), displayedLeft) ||
+           !settled(rightSmoothed, rightLevel.load(), displayedRight);
+}
+
 void VUMeter::paint(juce::Graphics& g)
 {
     displayedLeft = advance(leftSmoothed, leftLevel.load());

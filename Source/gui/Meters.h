@@ -20,6 +20,10 @@ public:
     // Attenuation below full scale, in whole dB from 0 to 100, for a linear level.
     static float attenuationFor(float level) noexcept;
 
+    // Whether a paint now would draw anything other than what the last paint drew: a level
+    // moved, or a ramp has steps left. The editor's timer repaints the meter only then.
+    bool hasSomethingNewToShow() const noexcept;
+
     float getDisplayedLeft() const noexcept { return displayedLeft; }
     float getDisplayedRight() const noexcept { return displayedRight; }
 

@@ -3,6 +3,7 @@
 
 #include <BinaryData.h>
 
+#include <array>
 #include <cmath>
 
 #include "gui/Images.h"
@@ -129,12 +130,22 @@ void PluginEditor::resized()
 
 void PluginEditor::timerCallback()
 {
-    mainPanel.inputMeter->repaint();
-    mainPanel.outputMeter->repaint();
+    repaintMetersThatMoved();
 
-    for (auto area : {inputReadoutArea, outputReadoutArea, getFrequencyRefreshArea()})
+    // A readout is repainted when its text is not the one last asked for.
+    const std::array<std::pair<juce::Slider*, juce::Rectangle<int>>, 3> readouts{{
+        {mainPanel.inputGainSlider.get(), inputReadoutArea},
+        {mainPanel.outputGainSlider.get(), outputReadoutArea},
+        {frequencyKnob.get(), getFrequencyRefreshArea()},
+    }};
+    for (size_t i = 0; i < readouts.size(); ++i)
     {
-        area = area.getIntersection(content.getLocalBounds());
+        auto* slider = readouts[i].first;
+        const auto text = slider->getTextFromValue(slider->getValue());
+        if (text == readoutTexts[i])
+            continue;
+        readoutTexts[i] = text;
+        const auto area = readouts[i].second.getIntersection(content.getLocalBounds());
         if (!area.isEmpty())
             content.repaint(area);
     }

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 #include "PluginProcessor.h"
@@ -51,5 +52,8 @@ protected:
     void paintContentOverChildren(juce::Graphics&) override;
 
 private:
+    // The readouts' texts (input gain, output gain, frequency) when last repainted.
+    std::array<juce::String, 3> readoutTexts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
 };

@@ -216,6 +216,12 @@ void TandrelBaseGUI::resized()
 
 void TandrelBaseGUI::timerCallback()
 {
-    mainPanel.inputMeter->repaint();
-    mainPanel.outputMeter->repaint();
+    repaintMetersThatMoved();
+}
+
+void TandrelBaseGUI::repaintMetersThatMoved()
+{
+    for (auto* meter : {mainPanel.inputMeter.get(), mainPanel.outputMeter.get()})
+        if (meter->hasSomethingNewToShow())
+            meter->repaint();
 }

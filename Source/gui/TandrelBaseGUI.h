@@ -120,6 +120,8 @@ protected:
     void scaleContentToEditor();
     // Panels and overlays, laid out on the design size.
     void layOutPanelsAndOverlays();
+    // The refresh timer's part for the meters: only a meter with something new is repainted.
+    void repaintMetersThatMoved();
 
     TandrelProcessor& tandrelProcessor;
 

@@ -2,6 +2,7 @@
 // re-pointing, the shared tooltip window, teardown while audio runs, and a snapshot for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -442,6 +443,108 @@ TEST(VUMeter, StepFromSilenceToFullScaleIsDrawnInFiveEqualSteps)
         EXPECT_GT(full.getPixelAt(1, 244).getGreen(), 100);
         EXPECT_LT(full.getPixelAt(1, 244).getRed(), 40);
     }
+}
+
+TEST(VUMeter, HasSomethingNewToShowOnlyWhileALevelMovesOrARampRuns)
+{
+    std::atomic<float> left{0.0f}, right{0.0f};
+    VUMeter meter(left, right);
+    meter.setBounds(0, 0, 18, 247);
+    const auto paint = [&] { meter.createComponentSnapshot(meter.getLocalBounds()); };
+
+    EXPECT_TRUE(meter.hasSomethingNewToShow()) << "never painted";
+    for (int i = 0; i < 5; ++i)
+        paint();
+    EXPECT_FALSE(meter.hasSomethingNewToShow()) << "silence, fully drawn";
+
+    left = 0.5f; // -6 dB
+    EXPECT_TRUE(meter.hasSomethingNewToShow());
+    for (int step = 1; step <= 5; ++step)
+    {
+        paint();
+        EXPECT_EQ(meter.hasSomethingNewToShow(), step < 5) << "after step " << step;
+    }
+    left = 0.501f; // still -6 dB in whole decibels
+    EXPECT_FALSE(meter.hasSomethingNewToShow());
+    right = 1.0f;
+    EXPECT_TRUE(meter.hasSomethingNewToShow());
+}
+
+TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
+{
+    // Records every area invalidated on the component it is attached to.
+    struct Areas final : juce::CachedComponentImage
+    {
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            all = true;
+            return true;
+        }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            areas.push_back(area);
+            return true;
+        }
+        void releaseResources() override {}
+        bool touches(juce::Rectangle<int> watched) const
+        {
+            return all ||
+                   std::any_of(areas.begin(), areas.end(), [&](auto a) { return a.intersects(watched); });
+        }
+        std::vector<juce::Rectangle<int>> areas;
+        bool all = false;
+    };
+
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    editor.stopTimer();
+    auto* onContent = new Areas();
+    auto* onMainPanel = new Areas();
+    editor.content.setCachedComponentImage(onContent); // owned by the components
+    editor.mainPanel.setCachedComponentImage(onMainPanel);
+    const auto inputMeter = editor.mainPanel.inputMeter->getBounds();
+    const auto outputMeter = editor.mainPanel.outputMeter->getBounds();
+
+    const auto tick = [&]
+    {
+        onContent->areas.clear();
+        onMainPanel->areas.clear();
+        onContent->all = onMainPanel->all = false;
+        editor.timerCallback();
+    };
+    const auto settleMeters = [&]
+    {
+        for (int i = 0; i < 6; ++i)
+            for (auto* meter : {editor.mainPanel.inputMeter.get(), editor.mainPanel.outputMeter.get()})
+                meter->createComponentSnapshot(meter->getLocalBounds());
+    };
+
+    tick();
+    EXPECT_TRUE(onContent->touches(editor.inputReadoutArea)) << "first tick shows every readout";
+    EXPECT_TRUE(onContent->touches(editor.getFrequencyRefreshArea()));
+    EXPECT_TRUE(onMainPanel->touches(inputMeter));
+    settleMeters();
+
+    tick();
+    EXPECT_TRUE(onContent->areas.empty()) << "nothing changed";
+    EXPECT_TRUE(onMainPanel->areas.empty()) << "nothing changed";
+
+    testsupport::setPlain(processor.getState(), ParamIDs::inGain, 3.0f);
+    tick();
+    EXPECT_TRUE(onContent->touches(editor.inputReadoutArea));
+    EXPECT_FALSE(onContent->touches(editor.outputReadoutArea));
+    EXPECT_FALSE(onContent->touches(editor.getFrequencyRefreshArea()));
+
+    testsupport::setPlain(processor.getState(), ParamIDs::bandFrequency[0], 440.0f);
+    tick();
+    EXPECT_TRUE(onContent->touches(editor.getFrequencyRefreshArea()));
+    EXPECT_FALSE(onContent->touches(editor.inputReadoutArea));
+
+    processor.outputLevelLeft = 0.25f;
+    tick();
+    EXPECT_TRUE(onMainPanel->touches(outputMeter));
+    EXPECT_FALSE(onMainPanel->touches(inputMeter));
 }
 
 TEST(VUMeter, LevelsMapToWholeDecibelsOfAttenuation)
