@@ -29,7 +29,7 @@ void TandrelBaseGUI::TopPanel::resized()
 }
 
 TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const juce::Image& background)
-    : processor(p), backgroundImage(background)
+    : processor(p), backgroundArtwork(background)
 {
     inputMeter = std::make_unique<VUMeter>(processor.inputLevelLeft, processor.inputLevelRight);
     outputMeter = std::make_unique<VUMeter>(processor.outputLevelLeft, processor.outputLevelRight);
@@ -48,14 +48,14 @@ TandrelBaseGUI::MainPanel::~MainPanel() = default;
 
 void TandrelBaseGUI::MainPanel::paint(juce::Graphics& g)
 {
-    if (!backgroundImage.isValid() || getWidth() <= 0 || getHeight() <= 0)
+    if (!backgroundArtwork.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int width = juce::roundToInt((float)getWidth() * scale);
     const int height = juce::roundToInt((float)getHeight() * scale);
     if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
-        scaledBackground = backgroundImage.rescaled(width, height, juce::Graphics::highResamplingQuality);
+        scaledBackground = rescaledRendition(backgroundArtwork, width, height, scale);
 
     g.drawImage(scaledBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
