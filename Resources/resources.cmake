@@ -3,9 +3,10 @@
 # Two libraries put everything into the BinaryData namespace:
 #  - TandrelEQ_BinaryData, made by JUCE's binary-data generator from the main group. The order of
 #    TANDREL_NAMED_RESOURCES is the order of BinaryData::namedResourceList and originalFilenames.
-#  - TandrelEQ_ButtonData, the small button images. They deliberately have no name table: a second
-#    JUCE generator run would emit a second namedResourceList in the same namespace, so these
-#    arrays are written by embed-buttons.cmake instead and declared in BinaryDataButtons.h.
+#  - TandrelEQ_ButtonData, the small button images and their double-resolution drawings. They
+#    deliberately have no name table: a second JUCE generator run would emit a second
+#    namedResourceList in the same namespace, so these arrays are written by embed-buttons.cmake
+#    instead and declared in BinaryDataButtons.h.
 #
 # The files themselves are drawn by tools/artgen and committed; scripts/regenerate-resources.sh
 # redraws them. A normal build only embeds what is here.
@@ -61,7 +62,21 @@ set(TANDREL_BUTTON_RESOURCES
     delete_off.png
     save_clicked.png
     save_off.png
-    save_over.png)
+    save_over.png
+    # Double-resolution drawings of the pictures shown with more physical pixels than they have
+    # from 125 % up.
+    SliderThumb_2x.png
+    nextPreset_2x.png
+    nextPresetOver_2x.png
+    prevPreset_2x.png
+    prevPresetOver_2x.png
+    buttonOff_2x.png
+    buttonOn_2x.png
+    delete_clicked_2x.png
+    delete_off_2x.png
+    save_clicked_2x.png
+    save_off_2x.png
+    save_over_2x.png)
 
 set(tandrel_named_files)
 foreach(name IN LISTS TANDREL_NAMED_RESOURCES)

@@ -9,9 +9,11 @@
 
 #include <ctime>
 #include <fstream>
+#include <string>
 #include <sys/resource.h>
 
 #include "../tests/EditorTestSupport.h"
+#include "gui/Images.h"
 #include "gui/PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -59,6 +61,19 @@ double residentMegabytes()
     long size = 0, resident = 0;
     statm >> size >> resident;
     return (double)resident * (double)getpagesize() / (1024.0 * 1024.0);
+}
+
+// Anonymous resident memory only (heap and other private allocations), without the pages of
+// the binary itself: code and the embedded artwork bytes that decoding reads, which the kernel
+// can drop at any time.
+double anonymousResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stod(line.substr(8)) / 1024.0;
+    return 0.0;
 }
 
 void run(double seconds)
@@ -122,28 +137,44 @@ BENCHMARK(BM_EditorOnScreenRefresh)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Resident memory added by the 1st, 2nd and 3rd editor open at the same time, each painted once.
-// Decoded artwork comes from the image cache, so later editors should add little. Run it in a
-// process of its own (--benchmark_filter=EditorMemory): otherwise the cache is already warm.
+// Resident memory added by the 1st, 2nd and 3rd editor open at the same time, each painted once
+// at the scale given in percent (a snapshot through a Graphics of that physical scale), then what
+// is still added once all three are closed and the message loop ran for three more seconds.
+// Renditions of the same artwork at the same size are shared, so later editors should add little.
+// "Anon" counts only anonymous memory (see anonymousResidentMegabytes()).
+// Run each scale in a process of its own (--benchmark_filter=EditorMemory.*/100 or /200):
+// otherwise the allocator and the caches are already warm.
 static void BM_EditorMemoryPerEditor(benchmark::State& state)
 {
     gui();
+    const float scale = (float)state.range(0) / 100.0f;
     for (auto _ : state)
     {
         PluginProcessor processor;
-        std::vector<std::unique_ptr<PluginEditor>> editors;
-        double previous = residentMegabytes();
-        for (int i = 0; i < 3; ++i)
+        const double before = residentMegabytes(), anonymousBefore = anonymousResidentMegabytes();
         {
-            editors.push_back(std::make_unique<PluginEditor>(processor));
-            editors.back()->createComponentSnapshot(editors.back()->getLocalBounds());
-            const double now = residentMegabytes();
-            state.counters["editor" + std::to_string(i + 1) + "AddsMB"] = now - previous;
-            previous = now;
+            std::vector<std::unique_ptr<PluginEditor>> editors;
+            double previous = before, anonymousPrevious = anonymousBefore;
+            for (int i = 0; i < 3; ++i)
+            {
+                const int builtBefore = renditionBuildCount();
+                editors.push_back(std::make_unique<PluginEditor>(processor));
+                editors.back()->createComponentSnapshot(editors.back()->getLocalBounds(), true, scale);
+                const double now = residentMegabytes(), anonymousNow = anonymousResidentMegabytes();
+                const auto name = "editor" + std::to_string(i + 1);
+                state.counters[name + "AddsMB"] = now - previous;
+                state.counters[name + "AddsAnonMB"] = anonymousNow - anonymousPrevious;
+                state.counters[name + "BuildsRenditions"] = renditionBuildCount() - builtBefore;
+                previous = now;
+                anonymousPrevious = anonymousNow;
+            }
         }
+        run(3.0);
+        state.counters["after3sClosedMB"] = residentMegabytes() - before;
+        state.counters["after3sClosedAnonMB"] = anonymousResidentMegabytes() - anonymousBefore;
     }
 }
-BENCHMARK(BM_EditorMemoryPerEditor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorMemoryPerEditor)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Process CPU share of one core with stereo audio at 48 kHz through the default audio device,
 // with the editor on screen at a scale and then closed, in the same run.

@@ -7,6 +7,8 @@
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Images.h"
 
+#include <cmath>
+
 namespace
 {
 std::unique_ptr<juce::Drawable> drawableFrom(const char* data, int size)
@@ -14,13 +16,68 @@ std::unique_ptr<juce::Drawable> drawableFrom(const char* data, int size)
     return juce::Drawable::createFromImageData(data, (size_t)size);
 }
 
-std::unique_ptr<juce::Drawable> imageDrawable(const juce::Image& image)
+// A picture with a double-resolution drawing of it: laid out by the 1x picture, painted from the
+// 2x one when the button it belongs to paints into a Graphics of more than 1.25 physical pixels
+// per logical pixel. Below that it paints exactly as a plain drawable image.
+class DualResolutionImage final : public juce::DrawableImage
+{
+public:
+    DualResolutionImage(const juce::Image& image1x, const juce::Image& image2x) : doubleResolution(image2x)
+    {
+        setImage(image1x);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        const auto& image = getImage();
+        if (doubleResolution.isValid() && image.isValid() && buttonScaleOf(g) > doubleResolutionAbove)
+        {
+            g.setOpacity(getOpacity());
+            g.drawImageTransformed(
+                doubleResolution,
+                juce::AffineTransform::scale((float)image.getWidth() / (float)doubleResolution.getWidth(),
+                                             (float)image.getHeight() / (float)doubleResolution.getHeight()));
+            return;
+        }
+        juce::DrawableImage::paint(g);
+    }
+
+    std::unique_ptr<juce::Drawable> createCopy() const override
+    {
+        auto copy = std::make_unique<DualResolutionImage>(getImage(), doubleResolution);
+        copy->setTransform(getTransform());
+        copy->setOpacity(getOpacity());
+        return copy;
+    }
+
+    // Physical pixels per logical pixel of the button: the Graphics' scale without the
+    // stretch the button gives this drawable to fit it.
+    float buttonScaleOf(juce::Graphics& g) const
+    {
+        const float own = std::sqrt(std::abs(getTransform().getDeterminant()));
+        return g.getInternalContext().getPhysicalPixelScaleFactor() / (own > 0.0f ? own : 1.0f);
+    }
+
+    const juce::Image& doubleResolutionImage() const noexcept { return doubleResolution; }
+
+private:
+    juce::Image doubleResolution;
+};
+
+std::unique_ptr<juce::Drawable> imageDrawable(const juce::Image& image, const juce::Image& image2x = {})
 {
     if (!image.isValid())
         return nullptr;
+    if (image2x.isValid())
+        return std::make_unique<DualResolutionImage>(image, image2x);
     auto drawable = std::make_unique<juce::DrawableImage>();
     drawable->setImage(image);
     return drawable;
+}
+
+std::unique_ptr<juce::Drawable> artworkDrawable(const char* data, int size, const char* data2x, int size2x)
+{
+    return imageDrawable(resourceImage(data, size), resourceImage(data2x, size2x));
 }
 } // namespace
 
@@ -34,22 +91,26 @@ PressButton::PressButton(Type type)
     switch (type)
     {
     case Next:
-        normal = imageDrawable(resourceImage(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize));
-        over =
-            imageDrawable(resourceImage(BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize));
-        down = imageDrawable(resourceImage(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize));
+        normal = artworkDrawable(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize,
+                                 BinaryData::nextPreset_2x_png, BinaryData::nextPreset_2x_pngSize);
+        over = artworkDrawable(BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize,
+                               BinaryData::nextPresetOver_2x_png, BinaryData::nextPresetOver_2x_pngSize);
+        down = artworkDrawable(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize,
+                               BinaryData::nextPreset_2x_png, BinaryData::nextPreset_2x_pngSize);
         break;
     case Previous:
-        normal = imageDrawable(resourceImage(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize));
-        over =
-            imageDrawable(resourceImage(BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize));
-        down = imageDrawable(resourceImage(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize));
+        normal = artworkDrawable(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize,
+                                 BinaryData::prevPreset_2x_png, BinaryData::prevPreset_2x_pngSize);
+        over = artworkDrawable(BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize,
+                               BinaryData::prevPresetOver_2x_png, BinaryData::prevPresetOver_2x_pngSize);
+        down = artworkDrawable(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize,
+                               BinaryData::prevPreset_2x_png, BinaryData::prevPreset_2x_pngSize);
         break;
     case Save:
     case Delete:
-        normal = imageDrawable(drawButton(Normal, type));
-        over = imageDrawable(drawButton(Over, type));
-        down = imageDrawable(drawButton(Down, type));
+        normal = imageDrawable(drawButton(Normal, type), drawButton(Normal, type, 2.0f));
+        over = imageDrawable(drawButton(Over, type), drawButton(Over, type, 2.0f));
+        down = imageDrawable(drawButton(Down, type), drawButton(Down, type, 2.0f));
         break;
     default:
         break;
@@ -61,33 +122,46 @@ PressButton::PressButton(Type type)
 
 PressButton::~PressButton() = default;
 
-juce::Image PressButton::drawButton(ButtonStatus status, Type type)
+juce::Image PressButton::drawButton(ButtonStatus status, Type type, float scale)
 {
     buttonFont.setHeight(27.0f);
 
-    juce::Image image(juce::Image::RGB, faceWidth, faceHeight, true);
+    juce::Image image(juce::Image::RGB, juce::roundToInt((float)faceWidth * scale),
+                      juce::roundToInt((float)faceHeight * scale), true);
     juce::Graphics g(image);
+    if (scale != 1.0f)
+        g.addTransform(juce::AffineTransform::scale(scale));
+    // The double-resolution face carries the double-resolution glyphs.
+    const bool fine = scale > doubleResolutionAbove;
+    const auto glyph = [fine](const char* data, int size, const char* data2x, int size2x)
+    { return fine ? drawableFrom(data2x, size2x) : drawableFrom(data, size); };
 
     switch (status)
     {
     case Over:
         currentFill = overFill;
         currentText = overText;
-        saveIcon = drawableFrom(BinaryData::save_over_png, BinaryData::save_over_pngSize);
-        deleteIcon = drawableFrom(BinaryData::delete_off_png, BinaryData::delete_off_pngSize);
+        saveIcon = glyph(BinaryData::save_over_png, BinaryData::save_over_pngSize,
+                         BinaryData::save_over_2x_png, BinaryData::save_over_2x_pngSize);
+        deleteIcon = glyph(BinaryData::delete_off_png, BinaryData::delete_off_pngSize,
+                           BinaryData::delete_off_2x_png, BinaryData::delete_off_2x_pngSize);
         break;
     case Down:
         currentFill = downFill;
         currentText = downText;
-        saveIcon = drawableFrom(BinaryData::save_clicked_png, BinaryData::save_clicked_pngSize);
-        deleteIcon = drawableFrom(BinaryData::delete_clicked_png, BinaryData::delete_clicked_pngSize);
+        saveIcon = glyph(BinaryData::save_clicked_png, BinaryData::save_clicked_pngSize,
+                         BinaryData::save_clicked_2x_png, BinaryData::save_clicked_2x_pngSize);
+        deleteIcon = glyph(BinaryData::delete_clicked_png, BinaryData::delete_clicked_pngSize,
+                           BinaryData::delete_clicked_2x_png, BinaryData::delete_clicked_2x_pngSize);
         break;
     case Normal:
     default:
         currentFill = normalFill;
         currentText = normalText;
-        saveIcon = drawableFrom(BinaryData::save_off_png, BinaryData::save_off_pngSize);
-        deleteIcon = drawableFrom(BinaryData::delete_off_png, BinaryData::delete_off_pngSize);
+        saveIcon = glyph(BinaryData::save_off_png, BinaryData::save_off_pngSize, BinaryData::save_off_2x_png,
+                         BinaryData::save_off_2x_pngSize);
+        deleteIcon = glyph(BinaryData::delete_off_png, BinaryData::delete_off_pngSize,
+                           BinaryData::delete_off_2x_png, BinaryData::delete_off_2x_pngSize);
         break;
     }
 
@@ -122,16 +196,20 @@ ImageToggleButton::ImageToggleButton(juce::AudioProcessorValueTreeState& tree,
                                      const juce::String& parameterID, Type type)
     : juce::DrawableButton("imageToggleButton", juce::DrawableButton::ImageStretched)
 {
-    juce::Image onImage, offImage;
+    // The large switch artwork has well over twice the pixels it is shown with, the small lamp
+    // has a double-resolution drawing for scales above 1.25.
+    std::unique_ptr<juce::Drawable> off, on;
     if (type == Large)
     {
-        onImage = resourceImage(BinaryData::toggle_01_png, BinaryData::toggle_01_pngSize);
-        offImage = resourceImage(BinaryData::toggle_02_png, BinaryData::toggle_02_pngSize);
+        on = imageDrawable(resourceImage(BinaryData::toggle_01_png, BinaryData::toggle_01_pngSize));
+        off = imageDrawable(resourceImage(BinaryData::toggle_02_png, BinaryData::toggle_02_pngSize));
     }
     else if (type == Small)
     {
-        onImage = resourceImage(BinaryData::buttonOn_png, BinaryData::buttonOn_pngSize);
-        offImage = resourceImage(BinaryData::buttonOff_png, BinaryData::buttonOff_pngSize);
+        on = artworkDrawable(BinaryData::buttonOn_png, BinaryData::buttonOn_pngSize,
+                             BinaryData::buttonOn_2x_png, BinaryData::buttonOn_2x_pngSize);
+        off = artworkDrawable(BinaryData::buttonOff_png, BinaryData::buttonOff_pngSize,
+                              BinaryData::buttonOff_2x_png, BinaryData::buttonOff_2x_pngSize);
     }
 
     setClickingTogglesState(true);
@@ -143,8 +221,6 @@ ImageToggleButton::ImageToggleButton(juce::AudioProcessorValueTreeState& tree,
     setColour(juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour(juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 
-    const auto off = imageDrawable(offImage);
-    const auto on = imageDrawable(onImage);
     setImages(off.get(), nullptr, nullptr, nullptr, on.get());
 
     setMouseCursor(juce::MouseCursor::PointingHandCursor);

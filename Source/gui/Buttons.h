@@ -31,7 +31,8 @@ public:
 
     // Renders one state of the drawn save or delete face: a 126 x 54 opaque picture with a black
     // outline, a rounded face, the icon and the label. Any type other than Save draws Delete.
-    juce::Image drawButton(ButtonStatus status, Type type);
+    // A scale of 2 draws the same face at twice the resolution, with the double-resolution icons.
+    juce::Image drawButton(ButtonStatus status, Type type, float scale = 1.0f);
 
     static constexpr int faceWidth = 126;
     static constexpr int faceHeight = 54;

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "gui/Images.h"
-
 double RotaryKnob::RotaryLookAndFeel::positionOf(const juce::Slider& slider) const
 {
     const double v = slider.getValue();
@@ -19,10 +17,9 @@ double RotaryKnob::RotaryLookAndFeel::positionOf(const juce::Slider& slider) con
 
 int RotaryKnob::RotaryLookAndFeel::frameIndexFor(double position) const
 {
-    if (!filmstrip.isValid() || filmstrip.getWidth() <= 0)
+    if (!filmstrip.isValid())
         return 0;
-    const int frames = filmstrip.getHeight() / filmstrip.getWidth();
-    return juce::jlimit(0, juce::jmax(0, frames - 1), (int)std::ceil((frames - 1) * position));
+    return juce::jlimit(0, juce::jmax(0, frameCount - 1), (int)std::ceil((frameCount - 1) * position));
 }
 
 juce::String RotaryKnob::RotaryLookAndFeel::valueText(float value)
@@ -46,11 +43,14 @@ void RotaryKnob::RotaryLookAndFeel::drawRotarySlider(juce::Graphics& g, int, int
 {
     const double position = positionOf(slider);
 
-    if (filmstrip.isValid())
+    if (filmstrip.isValid() && width > 0 && height > 0)
     {
-        const int frameSize = filmstrip.getWidth();
-        const int frame = frameIndexFor(position);
-        g.drawImage(filmstrip, 0, 0, width, height, 0, frame * frameSize, frameSize, frameSize);
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int frameWidth = juce::roundToInt((float)width * scale);
+        const int frameHeight = juce::roundToInt((float)height * scale);
+        if (rendition.getWidth() != frameWidth || rendition.getHeight() != frameHeight * frameCount)
+            rendition = filmstripRendition(filmstrip, frameCount, frameWidth, frameHeight, scale);
+        drawRenditionFrame(g, rendition, frameIndexFor(position), frameCount, width, height);
     }
 
     if (showValueText)
@@ -68,18 +68,20 @@ RotaryKnob::RotaryKnob(juce::AudioProcessorValueTreeState& tree, const juce::Str
     switch (type)
     {
     case Big:
-        knobLookAndFeel.filmstrip =
-            resourceImage(BinaryData::big_tandrel_png, BinaryData::big_tandrel_pngSize);
+        knobLookAndFeel.filmstrip = Artwork(BinaryData::big_tandrel_png, BinaryData::big_tandrel_pngSize);
+        knobLookAndFeel.frameCount = 61;
         knobLookAndFeel.showValueText = false;
         break;
     case Medium:
         knobLookAndFeel.filmstrip =
-            resourceImage(BinaryData::medium_tandrel_png, BinaryData::medium_tandrel_pngSize);
+            Artwork(BinaryData::medium_tandrel_png, BinaryData::medium_tandrel_pngSize);
+        knobLookAndFeel.frameCount = 128;
         knobLookAndFeel.showValueText = true;
         break;
     case Analog:
         knobLookAndFeel.filmstrip =
-            resourceImage(BinaryData::Analog_Slider_128_png, BinaryData::Analog_Slider_128_pngSize);
+            Artwork(BinaryData::Analog_Slider_128_png, BinaryData::Analog_Slider_128_pngSize);
+        knobLookAndFeel.frameCount = 128;
         knobLookAndFeel.showValueText = false;
         break;
     default:

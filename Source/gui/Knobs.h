@@ -1,4 +1,4 @@
-// Parameter knobs drawn from filmstrips.
+// Parameter knobs drawn from filmstrips, each keeping its frames at the size it shows them.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "gui/Images.h"
 #include "gui/Sliders.h"
 
 // A parameter knob drawn from a vertical filmstrip; the band knobs can be re-pointed at another
@@ -29,15 +30,25 @@ public:
 
         // Position of the knob's value in 0..1, following the parameter's skew when it has one.
         double positionOf(const juce::Slider&) const;
-        // The filmstrip frame shown for a position: the frame count is height / width.
+        // The filmstrip frame shown for a position.
         int frameIndexFor(double position) const;
         // The value written on medium knobs: one decimal, trailing zeros dropped, sign kept.
         static juce::String valueText(float value);
         juce::String textFor(const juce::Slider&) const;
 
-        juce::Image filmstrip;
+        // The frames this knob shows at the size and physical scale of its last paint.
+        const juce::Image& currentRendition() const noexcept { return rendition; }
+
+        // Square frames stacked vertically, frame 0 = minimum.
+        Artwork filmstrip;
+        int frameCount = 1;
         bool showValueText = false;
         juce::NormalisableRange<float> valueRange{0.0f, 1.0f};
+
+    private:
+        // Only the frames at the size they are shown in physical pixels are kept, never the
+        // decoded filmstrip; rebuilt (or picked up from another knob) when that size changes.
+        juce::Image rendition;
     };
 
     RotaryKnob(juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, Type type);

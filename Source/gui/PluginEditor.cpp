@@ -11,9 +11,10 @@
 //==============================================================================
 namespace
 {
-juce::Image backgroundArtwork()
+// Named, not decoded: the main panel decodes it only to build its rendition.
+Artwork backgroundArtwork()
 {
-    return resourceImage(BinaryData::TandrelEQBackground_png, BinaryData::TandrelEQBackground_pngSize);
+    return Artwork(BinaryData::TandrelEQBackground_png, BinaryData::TandrelEQBackground_pngSize);
 }
 } // namespace
 

@@ -2,8 +2,7 @@
 #include "gui/Sliders.h"
 
 #include <BinaryData.h>
-
-#include "gui/Images.h"
+#include <BinaryDataButtons.h>
 
 namespace
 {
@@ -67,8 +66,19 @@ void SliderBase::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhee
 
 //==============================================================================
 VerticalSlider::VerticalSliderLookAndFeel::VerticalSliderLookAndFeel()
-    : thumbImage(resourceImage(BinaryData::SliderThumb_png, BinaryData::SliderThumb_pngSize))
+    : thumb(BinaryData::SliderThumb_png, BinaryData::SliderThumb_pngSize, BinaryData::SliderThumb_2x_png,
+            BinaryData::SliderThumb_2x_pngSize),
+      thumbImage(thumb.decode(1.0f))
 {
+}
+
+const juce::Image& VerticalSlider::VerticalSliderLookAndFeel::thumbFor(float physicalScale)
+{
+    if (!thumb.usesDoubleResolutionAt(physicalScale))
+        return thumbImage;
+    if (!thumbImage2x.isValid())
+        thumbImage2x = thumb.decode(physicalScale);
+    return thumbImage2x;
 }
 
 juce::Slider::SliderLayout VerticalSlider::VerticalSliderLookAndFeel::getSliderLayout(juce::Slider& slider)
@@ -100,8 +110,10 @@ void VerticalSlider::VerticalSliderLookAndFeel::drawLinearSliderThumb(juce::Grap
         juce::ColourGradient(juce::Colours::white, 0.0f, 0.0f, juce::Colour(0xff252525), 0.0f, h, false));
     g.fillRect(juce::Rectangle<float>(0.3f * w, sliderPos + 5.0f, 0.4f * w, (h - sliderPos) + 5.0f));
 
-    if (thumbImage.isValid())
-        g.drawImage(thumbImage, juce::Rectangle<float>(0.0f, sliderPos, w, w));
+    // Both drawings have the same proportions, so either lands on the same area.
+    const auto& picture = thumbFor(g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (picture.isValid())
+        g.drawImage(picture, juce::Rectangle<float>(0.0f, sliderPos, w, w));
 }
 
 VerticalSlider::VerticalSlider(juce::AudioProcessorValueTreeState& tree, Type,

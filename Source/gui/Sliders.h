@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "gui/Images.h"
+
 // The plug-in's mouse rules for every knob and slider: a full-range drag of 250 pixels, a fine
 // mode of 5000 pixels while Control is held (also when pressed or released mid-drag) and a fine
 // wheel step with the same key.
@@ -50,7 +52,14 @@ public:
                                    juce::Slider&) override;
         juce::Slider::SliderLayout getSliderLayout(juce::Slider&) override;
 
-        juce::Image thumbImage;
+        // The thumb picture drawn into a Graphics of this physical scale: the double-resolution
+        // drawing above 1.25, decoded the first time it is needed.
+        const juce::Image& thumbFor(float physicalScale);
+
+        Artwork thumb;
+        // Both drawings are smaller than the thumb's rendition at the scale they serve, so they
+        // are kept decoded and drawn directly.
+        juce::Image thumbImage, thumbImage2x;
     };
 
     VerticalSlider(juce::AudioProcessorValueTreeState& tree, Type type, const juce::String& parameterID);

@@ -47,8 +47,8 @@ void TandrelBaseGUI::TopPanel::mouseDown(const juce::MouseEvent& e)
         onSizeMenuRequested();
 }
 
-TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const juce::Image& background)
-    : processor(p), backgroundImage(background)
+TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const Artwork& background)
+    : processor(p), backgroundArtwork(background)
 {
     inputMeter = std::make_unique<VUMeter>(processor.inputLevelLeft, processor.inputLevelRight);
     outputMeter = std::make_unique<VUMeter>(processor.outputLevelLeft, processor.outputLevelRight);
@@ -67,24 +67,14 @@ TandrelBaseGUI::MainPanel::~MainPanel() = default;
 
 void TandrelBaseGUI::MainPanel::paint(juce::Graphics& g)
 {
-    if (!backgroundImage.isValid() || getWidth() <= 0 || getHeight() <= 0)
+    if (!backgroundArtwork.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int width = juce::roundToInt((float)getWidth() * scale);
     const int height = juce::roundToInt((float)getHeight() * scale);
     if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
-    {
-        // Into a cleared image: the framework's own rescaling leaves an image without alpha
-        // uncleared, and the resampler blends the last column and row into what was there.
-        scaledBackground = juce::Image(backgroundImage.getFormat(), width, height, true);
-        juce::Graphics rescale(scaledBackground);
-        rescale.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-        rescale.drawImageTransformed(
-            backgroundImage,
-            juce::AffineTransform::scale((float)width / (float)backgroundImage.getWidth(),
-                                         (float)height / (float)backgroundImage.getHeight()));
-    }
+        scaledBackground = rescaledRendition(backgroundArtwork, width, height, scale);
 
     g.drawImage(scaledBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
@@ -99,7 +89,7 @@ void TandrelBaseGUI::MainPanel::resized()
 }
 
 //==============================================================================
-TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const juce::Image& background)
+TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const Artwork& background)
     : juce::AudioProcessorEditor(p), topPanel(p), mainPanel(p, background), tandrelProcessor(p)
 {
     userScale = settings.getScale();

@@ -11,6 +11,7 @@
 #include "TandrelProcessor.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/EditorScale.h"
+#include "gui/Images.h"
 #include "gui/Layout.h"
 #include "gui/Meters.h"
 #include "gui/PresetBox.h"
@@ -27,7 +28,7 @@
 class TandrelBaseGUI : public juce::AudioProcessorEditor, public juce::Timer, public juce::AsyncUpdater
 {
 public:
-    TandrelBaseGUI(TandrelProcessor& processor, const juce::Image& background);
+    TandrelBaseGUI(TandrelProcessor& processor, const Artwork& background);
     ~TandrelBaseGUI() override;
 
     void paint(juce::Graphics&) override;
@@ -67,16 +68,18 @@ public:
     class MainPanel final : public juce::Component
     {
     public:
-        MainPanel(TandrelProcessor& processor, const juce::Image& background);
+        MainPanel(TandrelProcessor& processor, const Artwork& background);
         ~MainPanel() override;
         void paint(juce::Graphics&) override;
         void resized() override;
 
         TandrelProcessor& processor;
-        juce::Image backgroundImage;
+        // Where the background comes from; the decoded artwork itself is not kept.
+        Artwork backgroundArtwork;
         // The background resampled once to the panel's size in physical pixels: the meters and
         // the analyzer repaint parts of the panel sixty times a second, and a plain copy of a
-        // ready image costs a fraction of resampling the full-size artwork every time.
+        // ready image costs a fraction of resampling the full-size artwork every time. It is
+        // also all the panel keeps of the artwork, rebuilt when that size changes.
         juce::Image scaledBackground;
         // Created by the product editor and added last, in front of the meters and sliders.
         std::unique_ptr<SpectrumAnalyzer> analyzer;

@@ -322,11 +322,27 @@ juce::Image drawLargeToggle(bool on)
     return image;
 }
 
-// Small lamp button.
-juce::Image drawSmallToggle(bool on)
+// A transparent picture of width x height at the given resolution (1 or 2), with a Graphics
+// that the painters address in 1x coordinates: the same drawing code gives both resolutions.
+struct Canvas
 {
-    juce::Image image(juce::Image::ARGB, 22, 19, true);
-    juce::Graphics g(image);
+    Canvas(int width, int height, float scale)
+        : image(juce::Image::ARGB, juce::roundToInt((float)width * scale),
+                juce::roundToInt((float)height * scale), true),
+          g(image)
+    {
+        if (scale != 1.0f)
+            g.addTransform(juce::AffineTransform::scale(scale));
+    }
+    juce::Image image;
+    juce::Graphics g;
+};
+
+// Small lamp button.
+juce::Image drawSmallToggle(bool on, float scale)
+{
+    Canvas canvas(22, 19, scale);
+    auto& g = canvas.g;
     const juce::Rectangle<float> body(1.0f, 1.0f, 20.0f, 17.0f);
     if (on)
     {
@@ -348,15 +364,15 @@ juce::Image drawSmallToggle(bool on)
         g.setColour(juce::Colour(0xff0d0f12));
         g.fillEllipse(7.5f, 6.0f, 7.0f, 7.0f);
     }
-    return image;
+    return canvas.image;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Gain slider thumb: a small bright cap with a cyan line marking the exact value.
-juce::Image drawSliderThumb()
+juce::Image drawSliderThumb(float scale)
 {
-    juce::Image image(juce::Image::ARGB, 13, 14, true);
-    juce::Graphics g(image);
+    Canvas canvas(13, 14, scale);
+    auto& g = canvas.g;
     const juce::Rectangle<float> body(0.5f, 1.5f, 12.0f, 11.0f);
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xfff3f5f8), 0.0f, 1.5f, juce::Colour(0xffa3abb8),
                                            0.0f, 12.5f, false));
@@ -365,15 +381,15 @@ juce::Image drawSliderThumb()
     g.drawRoundedRectangle(body, 2.5f, 1.0f);
     g.setColour(palette::accentDeep);
     g.fillRect(2.5f, 6.25f, 8.0f, 1.5f);
-    return image;
+    return canvas.image;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Preset arrows: a chevron, brighter and ringed in cyan while the mouse is over it.
-juce::Image drawArrow(bool next, bool over)
+juce::Image drawArrow(bool next, bool over, float scale)
 {
-    juce::Image image(juce::Image::ARGB, 42, 40, true);
-    juce::Graphics g(image);
+    Canvas canvas(42, 40, scale);
+    auto& g = canvas.g;
     if (over)
     {
         g.setColour(palette::accent.withAlpha(0.14f));
@@ -389,7 +405,7 @@ juce::Image drawArrow(bool next, bool over)
     g.setColour(over ? palette::accentBright : juce::Colour(0xffb4bcc9));
     g.strokePath(chevron,
                  juce::PathStrokeType(2.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    return image;
+    return canvas.image;
 }
 
 // Large round push button (up and pressed).
@@ -464,10 +480,10 @@ juce::Image drawLabelledButton(int width, const juce::String& label, Face face, 
 }
 
 // 36 x 36 glyphs that sit on the drawn save and delete buttons.
-juce::Image drawSaveIcon(juce::Colour colour)
+juce::Image drawSaveIcon(juce::Colour colour, float scale)
 {
-    juce::Image image(juce::Image::ARGB, 36, 36, true);
-    juce::Graphics g(image);
+    Canvas canvas(36, 36, scale);
+    auto& g = canvas.g;
     juce::Path disk;
     disk.startNewSubPath(8.0f, 6.0f);
     disk.lineTo(25.0f, 6.0f);
@@ -485,13 +501,13 @@ juce::Image drawSaveIcon(juce::Colour colour)
     g.setColour(colour);
     g.fillPath(disk);
     g.fillRect(18.5f, 9.5f, 2.5f, 4.5f); // the slot in the shutter
-    return image;
+    return canvas.image;
 }
 
-juce::Image drawDeleteIcon(juce::Colour colour)
+juce::Image drawDeleteIcon(juce::Colour colour, float scale)
 {
-    juce::Image image(juce::Image::ARGB, 36, 36, true);
-    juce::Graphics g(image);
+    Canvas canvas(36, 36, scale);
+    auto& g = canvas.g;
     g.setColour(colour);
     g.fillRoundedRectangle(8.0f, 9.0f, 20.0f, 3.0f, 1.2f); // lid
     g.fillRoundedRectangle(14.5f, 6.0f, 7.0f, 4.0f, 1.2f); // handle
@@ -507,7 +523,7 @@ juce::Image drawDeleteIcon(juce::Colour colour)
         can.addRoundedRectangle(x, 17.0f, 1.5f, 10.5f, 0.7f);
     can.setUsingNonZeroWinding(false);
     g.fillPath(can);
-    return image;
+    return canvas.image;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -780,7 +796,7 @@ std::vector<NamedImage> drawAllImages(const Fonts& fonts)
     std::vector<NamedImage> images;
     images.push_back({"TandrelEQBackground.png", drawBackground(fonts)});
     images.push_back({analogKnobStrip.fileName, drawFilmstrip(analogKnobStrip, paintAnalogKnob)});
-    images.push_back({"SliderThumb.png", drawSliderThumb()});
+    images.push_back({"SliderThumb.png", drawSliderThumb(1.0f)});
     images.push_back({"analog_down.png", drawRoundButton(true)});
     images.push_back({"analog_up.png", drawRoundButton(false)});
     images.push_back({bigKnobStrip.fileName, drawFilmstrip(bigKnobStrip, paintBigKnob)});
@@ -788,23 +804,38 @@ std::vector<NamedImage> drawAllImages(const Fonts& fonts)
     images.push_back(
         {"deletePresetHighlight.png", drawLabelledButton(108, "Delete", Face::highlight, fonts)});
     images.push_back({mediumKnobStrip.fileName, drawFilmstrip(mediumKnobStrip, paintMediumKnob)});
-    images.push_back({"nextPreset.png", drawArrow(true, false)});
-    images.push_back({"nextPresetOver.png", drawArrow(true, true)});
-    images.push_back({"prevPreset.png", drawArrow(false, false)});
-    images.push_back({"prevPresetOver.png", drawArrow(false, true)});
+    images.push_back({"nextPreset.png", drawArrow(true, false, 1.0f)});
+    images.push_back({"nextPresetOver.png", drawArrow(true, true, 1.0f)});
+    images.push_back({"prevPreset.png", drawArrow(false, false, 1.0f)});
+    images.push_back({"prevPresetOver.png", drawArrow(false, true, 1.0f)});
     images.push_back({"savePreset.png", drawLabelledButton(96, "Save", Face::normal, fonts)});
     images.push_back({"savePresetHighlight.png", drawLabelledButton(96, "Save", Face::highlight, fonts)});
     images.push_back({"savePresetOver.png", drawLabelledButton(96, "Save", Face::over, fonts)});
     images.push_back({"toggle_01.png", drawLargeToggle(true)});
     images.push_back({"toggle_02.png", drawLargeToggle(false)});
     // The button group without a name table.
-    images.push_back({"buttonOff.png", drawSmallToggle(false)});
-    images.push_back({"buttonOn.png", drawSmallToggle(true)});
-    images.push_back({"delete_clicked.png", drawDeleteIcon(palette::glyphPressed)});
-    images.push_back({"delete_off.png", drawDeleteIcon(palette::glyph)});
-    images.push_back({"save_clicked.png", drawSaveIcon(palette::glyphPressed)});
-    images.push_back({"save_off.png", drawSaveIcon(palette::glyph)});
-    images.push_back({"save_over.png", drawSaveIcon(palette::glyphOver)});
+    images.push_back({"buttonOff.png", drawSmallToggle(false, 1.0f)});
+    images.push_back({"buttonOn.png", drawSmallToggle(true, 1.0f)});
+    images.push_back({"delete_clicked.png", drawDeleteIcon(palette::glyphPressed, 1.0f)});
+    images.push_back({"delete_off.png", drawDeleteIcon(palette::glyph, 1.0f)});
+    images.push_back({"save_clicked.png", drawSaveIcon(palette::glyphPressed, 1.0f)});
+    images.push_back({"save_off.png", drawSaveIcon(palette::glyph, 1.0f)});
+    images.push_back({"save_over.png", drawSaveIcon(palette::glyphOver, 1.0f)});
+
+    // Double-resolution drawings of the pictures the editor shows with fewer source pixels than
+    // physical pixels above 125 % (button group as well: small, and no name table needed).
+    images.push_back({"SliderThumb_2x.png", drawSliderThumb(2.0f)});
+    images.push_back({"nextPreset_2x.png", drawArrow(true, false, 2.0f)});
+    images.push_back({"nextPresetOver_2x.png", drawArrow(true, true, 2.0f)});
+    images.push_back({"prevPreset_2x.png", drawArrow(false, false, 2.0f)});
+    images.push_back({"prevPresetOver_2x.png", drawArrow(false, true, 2.0f)});
+    images.push_back({"buttonOff_2x.png", drawSmallToggle(false, 2.0f)});
+    images.push_back({"buttonOn_2x.png", drawSmallToggle(true, 2.0f)});
+    images.push_back({"delete_clicked_2x.png", drawDeleteIcon(palette::glyphPressed, 2.0f)});
+    images.push_back({"delete_off_2x.png", drawDeleteIcon(palette::glyph, 2.0f)});
+    images.push_back({"save_clicked_2x.png", drawSaveIcon(palette::glyphPressed, 2.0f)});
+    images.push_back({"save_off_2x.png", drawSaveIcon(palette::glyph, 2.0f)});
+    images.push_back({"save_over_2x.png", drawSaveIcon(palette::glyphOver, 2.0f)});
     return images;
 }
 

@@ -328,6 +328,14 @@ juce::Image drawContactSheet(const std::vector<NamedImage>& images, const std::v
         iconItems.push_back({icon.fileName + " x3", rasterise(icon, 3.0f), 117, 93});
     row(g, cursor, fonts, iconItems, 30);
 
+    heading(g, cursor, fonts, "Double-resolution drawings, used above 125 %: native size (1:1)");
+    std::vector<RowItem> doubles;
+    for (const auto& named : images)
+        if (named.fileName.endsWith("_2x.png"))
+            doubles.push_back({named.fileName.upToLastOccurrenceOf(".", false, false), named.image,
+                               named.image.getWidth(), named.image.getHeight()});
+    row(g, cursor, fonts, doubles, 30);
+
     heading(g, cursor, fonts, "Button art carried for completeness (not used by a component)");
     row(g, cursor, fonts,
         {{"analog_up 125", find(images, "analog_up.png"), 125, 125},
