@@ -7,6 +7,8 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -26,6 +28,14 @@ struct GuiRuntime
 GuiRuntime& gui()
 {
     editortest::prepareDisplayForWindows();
+    // Editors opened at another size remember it: in a folder of this run, not the user's.
+    static const juce::File settingsFolder = []
+    {
+        auto folder = juce::File::createTempFile("tandrel-bench-config");
+        folder.createDirectory();
+        setenv("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        return folder;
+    }();
     // Never shut down: JUCE must not be torn down from a static destructor after other statics
     // it relies on are gone; the process exit reclaims everything.
     static GuiRuntime* runtime = new GuiRuntime();
@@ -159,7 +169,8 @@ static void BM_EditorMemoryPerEditor(benchmark::State& state)
             {
                 const int builtBefore = renditionBuildCount();
                 editors.push_back(std::make_unique<PluginEditor>(processor));
-                editors.back()->createComponentSnapshot(editors.back()->getLocalBounds(), true, scale);
+                editors.back()->setUserScale(scale);
+                editors.back()->createComponentSnapshot(editors.back()->getLocalBounds());
                 const double now = residentMegabytes(), anonymousNow = anonymousResidentMegabytes();
                 const auto name = "editor" + std::to_string(i + 1);
                 state.counters[name + "AddsMB"] = now - previous;
@@ -176,8 +187,56 @@ static void BM_EditorMemoryPerEditor(benchmark::State& state)
 }
 BENCHMARK(BM_EditorMemoryPerEditor)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Process CPU share of one core with stereo audio at 48 kHz through the default audio device,
-// with the editor on screen at a scale and then closed, in the same run.
+// A 1 kHz tone at -12 dBFS through the processor on the device's audio thread, as a host plays
+// a track through it; the device's own input is not used.
+struct ToneThroughProcessor final : juce::AudioIODeviceCallback
+{
+    explicit ToneThroughProcessor(juce::AudioProcessor& p) : processor(p) {}
+
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        rate = device->getCurrentSampleRate();
+        const int block = device->getCurrentBufferSizeSamples();
+        processor.setPlayConfigDetails(2, 2, rate, block);
+        processor.prepareToPlay(rate, block);
+        buffer.setSize(2, block);
+    }
+
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        if (numSamples > buffer.getNumSamples())
+        {
+            for (int ch = 0; ch < numOutputs; ++ch)
+                juce::FloatVectorOperations::clear(outputs[ch], numSamples);
+            return;
+        }
+        const double step = juce::MathConstants<double>::twoPi * 1000.0 / rate;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto sample = (float)(0.25 * std::sin(phase));
+            phase = std::fmod(phase + step, juce::MathConstants<double>::twoPi);
+            buffer.setSample(0, i, sample);
+            buffer.setSample(1, i, sample);
+        }
+        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, numSamples);
+        processor.processBlock(block, midi);
+        for (int ch = 0; ch < numOutputs; ++ch)
+            juce::FloatVectorOperations::copy(outputs[ch], block.getReadPointer(juce::jmin(ch, 1)),
+                                              numSamples);
+    }
+
+    void audioDeviceStopped() override { processor.releaseResources(); }
+
+    juce::AudioProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    double rate = 48000.0, phase = 0.0;
+};
+
+// Process CPU share of one core with a 1 kHz tone through the processor at the default audio
+// device's pace (48 kHz, 512), with the editor on screen at a scale and then closed, in the same
+// run.
 static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
 {
     gui();
@@ -197,8 +256,7 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
         return;
     }
     PluginProcessor processor;
-    juce::AudioProcessorPlayer player;
-    player.setProcessor(&processor);
+    ToneThroughProcessor player(processor);
     devices.addAudioCallback(&player);
     run(1.0);
 
@@ -232,7 +290,6 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     state.counters["sampleRate"] = devices.getCurrentAudioDevice()->getCurrentSampleRate();
     state.counters["blockSize"] = devices.getCurrentAudioDevice()->getCurrentBufferSizeSamples();
     devices.removeAudioCallback(&player);
-    player.setProcessor(nullptr);
 }
 BENCHMARK(BM_ProcessCpuEditorOpenVsClosed)
     ->ArgName("scalePercent")

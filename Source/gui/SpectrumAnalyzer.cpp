@@ -69,12 +69,17 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
             pathGenerator.generatePath(pulledFrame, fftBounds, fftLength, binWidthHz, floorDb);
     }
 
+    // A line equal to the one already shown (steady silence at the floor) changes nothing.
     bool newPath = false;
     while (pathGenerator.getNumReadyPaths() > 0)
     {
-        if (!pathGenerator.pullPath(latestPath))
+        if (!pathGenerator.pullPath(pulledPath))
             break;
-        newPath = true;
+        if (pulledPath != latestPath)
+        {
+            std::swap(latestPath, pulledPath);
+            newPath = true;
+        }
     }
     return newPath;
 }

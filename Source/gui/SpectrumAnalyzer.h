@@ -116,7 +116,7 @@ class PathProducer
 public:
     explicit PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead);
 
-    // Returns true when a new path arrived.
+    // Returns true when a path other than the newest one so far arrived.
     bool process(juce::Rectangle<float> fftBounds, double sampleRate);
     // Rebuilds the line to draw from the newest path (rounded corners), placed by `placement`.
     void prepareDrawablePath(const juce::AffineTransform& placement);
@@ -135,7 +135,7 @@ private:
     juce::AudioBuffer<float> analysisBuffer;
     FFTDataGenerator<std::vector<float>> generator;
     AnalyzerPathGenerator<juce::Path> pathGenerator;
-    juce::Path latestPath;
+    juce::Path latestPath, pulledPath;
     juce::Path drawablePath;
     int drawablePathBuilds = 0;
 

@@ -811,4 +811,21 @@ TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
             analyzer->timerCallback();
         EXPECT_EQ(counter->requests, 0);
     }
+
+    // Silence: the line falls to the floor, repainting as it goes; once there, new silent frames
+    // bring the same line and request nothing.
+    ToneSource silence{1000.0, 0.0f};
+    int fallingRepaints = 0;
+    for (int round = 0; round < 25; ++round)
+    {
+        counter->requests = 0;
+        feed(left, silence, 20);
+        analyzer->timerCallback();
+        fallingRepaints += counter->requests > 0 ? 1 : 0;
+    }
+    EXPECT_GT(fallingRepaints, 0);
+    counter->requests = 0;
+    feed(left, silence, 4);
+    analyzer->timerCallback();
+    EXPECT_EQ(counter->requests, 0) << "a silent frame at the floor";
 }
