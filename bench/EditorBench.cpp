@@ -279,7 +279,9 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
                 scalable->setUserScale(state.range(0) / 100.0);
             editor->addToDesktop(0);
             editor->setVisible(true);
-            run(0.5);
+            // What an open editor costs while it stays open, not its first paint (decoding and
+            // resampling the artwork once, about a quarter of a second).
+            run(2.0);
             open = measure();
         }
         run(0.5);

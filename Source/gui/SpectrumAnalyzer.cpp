@@ -282,6 +282,7 @@ void SpectrumAnalyzer::resized()
 
     prepareDrawablePaths(getPathPlacement());
     drawReadyPicture();
+    lineExtents = measureLineExtents();
 }
 
 void SpectrumAnalyzer::timerCallback()
@@ -301,22 +302,89 @@ void SpectrumAnalyzer::timerCallback()
     if (placement != drawablePlacement || !gridMatchesScale())
     {
         resized(); // the grid and both lines again, for the new scale
-    }
-    else if (leftArrived || rightArrived)
-    {
-        if (leftArrived)
-            leftProducer.prepareDrawablePath(placement);
-        if (rightArrived)
-            rightProducer.prepareDrawablePath(placement);
-        drawReadyPicture();
-    }
-    else
-    {
+        repaint();
         return;
     }
+    if (!leftArrived && !rightArrived)
+        return;
 
-    // Also redraws the response curve lying on top of the whole analyzer.
-    repaint();
+    if (leftArrived)
+        leftProducer.prepareDrawablePath(placement);
+    if (rightArrived)
+        rightProducer.prepareDrawablePath(placement);
+    drawReadyPicture();
+
+    // Only where a line was or now is, band by band: the rest of the picture is the grid as it
+    // was. (The response curve lying on top repaints within the same areas.)
+    const auto extents = measureLineExtents();
+    const float bandWidth = (float)getWidth() / (float)numRepaintBands;
+    for (size_t band = 0; band < extents.size(); ++band)
+    {
+        const auto before = lineExtents[band], now = extents[band];
+        if (before.isEmpty() && now.isEmpty())
+            continue;
+        const auto top = juce::jmin(before.isEmpty() ? now.getStart() : before.getStart(),
+                                    now.isEmpty() ? before.getStart() : now.getStart());
+        const auto bottom = juce::jmax(before.isEmpty() ? now.getEnd() : before.getEnd(),
+                                       now.isEmpty() ? before.getEnd() : now.getEnd());
+        const auto left = (int)std::floor(bandWidth * (float)band);
+        const auto right = (int)std::ceil(bandWidth * (float)(band + 1));
+        // Two pixels of margin hold the line's width and its softened edges.
+        const auto area = juce::Rectangle<int>::leftTopRightBottom(left - 2, (int)std::floor(top) - 2,
+                                                                   right + 2, (int)std::ceil(bottom) + 3);
+        repaint(area.getIntersection(getLocalBounds()));
+    }
+    lineExtents = extents;
+}
+
+SpectrumAnalyzer::LineExtents SpectrumAnalyzer::measureLineExtents() const
+{
+    LineExtents extents{};
+    const float bandWidth = (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
+    const auto bandOf = [bandWidth](float x)
+    { return (size_t)juce::jlimit(0, numRepaintBands - 1, (int)std::floor(x / bandWidth)); };
+    const auto add = [&extents](size_t band, float y)
+    {
+        auto& e = extents[band];
+        e = e.isEmpty() ? juce::Range<float>(y, y + 1.0e-3f) : e.getUnionWith(y);
+    };
+
+    for (const auto* producer : {&leftProducer, &rightProducer})
+    {
+        // Every point, control points of the rounded corners included (a curve stays within
+        // them); the segment from its predecessor adds both heights to every band it crosses.
+        juce::Path::Iterator it(producer->getDrawablePath());
+        juce::Point<float> previous;
+        bool hasPrevious = false;
+        while (it.next())
+        {
+            std::array<juce::Point<float>, 3> points{{{it.x1, it.y1}, {it.x2, it.y2}, {it.x3, it.y3}}};
+            const int count = it.elementType == juce::Path::Iterator::cubicTo       ? 3
+                              : it.elementType == juce::Path::Iterator::quadraticTo ? 2
+                              : it.elementType == juce::Path::Iterator::closePath   ? 0
+                                                                                    : 1;
+            if (it.elementType == juce::Path::Iterator::startNewSubPath)
+                hasPrevious = false;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto point = points[(size_t)i];
+                add(bandOf(point.x), point.y);
+                if (hasPrevious)
+                {
+                    const auto from = juce::jmin(bandOf(point.x), bandOf(previous.x));
+                    const auto to = juce::jmax(bandOf(point.x), bandOf(previous.x));
+                    for (auto band = from; band <= to; ++band)
+                    {
+                        add(band, point.y);
+                        add(band, previous.y);
+                    }
+                }
+                previous = point;
+                hasPrevious = true;
+            }
+        }
+    }
+    return extents;
 }
 
 void SpectrumAnalyzer::paint(juce::Graphics& g)

@@ -196,7 +196,13 @@ public:
     float getReadyPictureScale() const { return readyPictureScale; }
     int getNumReadyPictureBuilds() const { return readyPictureBuilds; }
 
+    // A new line repaints only the vertical bands of the view it crosses, each from the highest
+    // to the lowest point the old or the new lines reach in it.
+    static constexpr int numRepaintBands = 16;
+
 private:
+    using LineExtents = std::array<juce::Range<float>, (size_t)numRepaintBands>;
+    LineExtents measureLineExtents() const;
     void prepareDrawablePaths(const juce::AffineTransform& placement);
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;
@@ -210,6 +216,7 @@ private:
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;
+    LineExtents lineExtents{};
     PathProducer leftProducer;
     PathProducer rightProducer;
 

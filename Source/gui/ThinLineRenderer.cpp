@@ -74,7 +74,10 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
     area = clip.getIntersection(image.getBounds());
     if (area.isEmpty() || path.isEmpty())
         return;
-    shares.assign((size_t)area.getWidth() * (size_t)area.getHeight(), 0);
+    // All zero between draws: each draw sets back to zero what it touched.
+    const auto cells = (size_t)area.getWidth() * (size_t)area.getHeight();
+    if (shares.size() != cells)
+        shares.assign(cells, 0);
     touched.clear();
 
     // Flattened as finely as the framework flattens paths for filling.
@@ -89,6 +92,7 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
     {
         const int x = index % area.getWidth(), y = index / area.getWidth();
         const auto alpha = (juce::uint32)shares[(size_t)index]; // the colour's own alpha is in argb
+        shares[(size_t)index] = 0;
         auto* pixel = pixels.getPixelPointer(x, y);
         // Full cover blends the colour whole, as the framework's fillers do.
         if (image.getFormat() == juce::Image::ARGB)

@@ -761,6 +761,71 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreDrawnIntoTheReadyPictureOncePerNewFrame
     EXPECT_EQ(analyzer->getRightProducer().getNumDrawablePathBuilds(), rightBuilds);
 }
 
+TEST_F(SpectrumAnalyzerViewTest, ANewLineRepaintsOnlyWhereALineWasOrNowIs)
+{
+    // Records the areas invalidated on the host.
+    struct Areas final : juce::CachedComponentImage
+    {
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            list.add({0, 0, 570, 203});
+            return true;
+        }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            list.add(area);
+            return true;
+        }
+        void releaseResources() override {}
+        juce::RectangleList<int> list;
+    };
+    juce::Component host;
+    host.setBounds(0, 0, 570, 203);
+    host.addAndMakeVisible(*analyzer);
+    host.setVisible(true);
+    auto* areas = new Areas();
+    host.setCachedComponentImage(areas); // the host owns it
+
+    ToneSource quiet{1007.8125, 0.05f}, loud{4031.25, 0.8f}, silence{1000.0, 0.0f};
+    const struct
+    {
+        const char* name;
+        ToneSource* source;
+        int blocks;
+    } steps[] = {
+        {"a quiet tone", &quiet, 20}, {"a loud tone higher up", &loud, 20}, {"silence", &silence, 6}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const auto before = analyzer->getReadyPicture().createCopy();
+        areas->list.clear();
+        feed(left, *step.source, step.blocks);
+        feed(right, *step.source, step.blocks);
+        analyzer->timerCallback();
+        const auto& after = analyzer->getReadyPicture();
+        ASSERT_FALSE(areas->list.isEmpty());
+
+        // Every pixel that changed lies in an area that was repainted...
+        int changed = 0;
+        for (int y = 0; y < 203; ++y)
+            for (int x = 0; x < 570; ++x)
+                if (before.getPixelAt(x, y) != after.getPixelAt(x, y))
+                {
+                    ++changed;
+                    ASSERT_TRUE(areas->list.containsPoint({x, y})) << x << ", " << y;
+                }
+        EXPECT_GT(changed, 100);
+        // ...and far from all of the view was.
+        juce::RectangleList<int> merged(areas->list);
+        merged.consolidate();
+        long repainted = 0;
+        for (const auto& r : merged)
+            repainted += (long)r.getWidth() * r.getHeight();
+        EXPECT_LT(repainted, 570L * 203L * 6 / 10);
+    }
+}
+
 TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
 {
     juce::Component host;
