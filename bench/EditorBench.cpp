@@ -261,16 +261,18 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
     run(1.0);
 
     const double seconds = 5.0;
+    double messageThread = 0; // share of the last measurement spent on this (the message) thread
     auto measure = [&]
     {
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = processCpuSeconds(), threadStart = threadCpuSeconds();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         run(seconds);
-        return (processCpuSeconds() - cpuStart) /
-               ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+        messageThread = (threadCpuSeconds() - threadStart) / elapsed;
+        return (processCpuSeconds() - cpuStart) / elapsed;
     };
 
-    double open = 0, closed = 0;
+    double open = 0, closed = 0, messageOpen = 0, messageClosed = 0;
     for (auto _ : state)
     {
         {
@@ -283,10 +285,14 @@ static void BM_ProcessCpuEditorOpenVsClosed(benchmark::State& state)
             // resampling the artwork once, about a quarter of a second).
             run(2.0);
             open = measure();
+            messageOpen = messageThread;
         }
         run(0.5);
         closed = measure();
+        messageClosed = messageThread;
     }
+    state.counters["messageThreadPercentOpen"] = 100.0 * messageOpen;
+    state.counters["messageThreadPercentClosed"] = 100.0 * messageClosed;
     state.counters["cpuPercentEditorOpen"] = 100.0 * open;
     state.counters["cpuPercentEditorClosed"] = 100.0 * closed;
     state.counters["sampleRate"] = devices.getCurrentAudioDevice()->getCurrentSampleRate();
