@@ -52,8 +52,10 @@ grep -q "Starting the Standalone app" "$out/main.log" || fail "the main command 
 
 # The editor paints within a few frames; look until the handles are there or time is up.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-editor_x=$((X + (WIDTH - 1250) / 2))
-editor_y=$((Y + HEIGHT - 375))
+# The editor sits at the bottom, inside the even frame a resizable window has on every side.
+frame=$(((WIDTH - 1250) / 2))
+editor_x=$((X + frame))
+editor_y=$((Y + HEIGHT - frame - 375))
 verdict=""
 for _ in $(seq 1 20); do
     sleep 0.5

@@ -14,49 +14,11 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
-[[ -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
-for tool in Xvfb xdotool import compare python3; do
-    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
-done
-
-work="$(mktemp -d /tmp/tandrel-e2e-XXXXXX)"
-out="${TANDREL_E2E_OUTPUT:-$work/output}"
-mkdir -p "$out" "$work/home"
-export HOME="$work/home"
-unset XDG_CONFIG_HOME # the editor size comes from this private home too
+screen=1600x1000
+name=e2e
+source "$here/scripts/e2e-session.sh"
 preset_dir="$HOME/Library/Audio/Presets/Tandrel/Tandrel EQ"
 factory_xml="$here/Resources/FactoryPresets.xml"
-
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    if [[ -z "${TANDREL_E2E_OUTPUT:-}" && "${keep:-0}" != 1 ]]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-# Stopped from outside (a test runner's time limit): keep what was seen so far.
-trap 'keep=1; echo "stopped; screenshots and logs kept in $out" >&2; exit 1' TERM INT
-
-fail() {
-    echo "FAIL: $*" >&2
-    keep=1
-    echo "screenshots and logs kept in $out" >&2
-    exit 1
-}
-step() { echo "--- $*"; }
-
-# A private X server. -noreset keeps the atoms interned below alive between clients.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display_number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
-
-# Without a window manager the window-close atoms do not exist, and the app only honours close
-# requests when they did exist at its start (see x11-helper.py).
-x11_helper() { python3 "$here/scripts/x11-helper.py" "$@"; }
-x11_helper intern
 
 # Editor geometry (pixels inside the 1250 x 375 editor). The strip sits at (360, 8, 375, 27)
 # in the 38-pixel top panel: previous 26 wide, gap 4, next 26, gap 4, list 188, gap 4,
@@ -73,33 +35,17 @@ window=""
 editor_x=0
 editor_y=0
 
-start_app() {
-    "$app" >"$out/app-$1.log" 2>&1 &
-    app_pid=$!
-    window=""
-    for _ in $(seq 1 150); do
-        window="$(xdotool search --onlyvisible --name '^Tandrel EQ$' 2>/dev/null | head -n 1 || true)"
-        [[ -n "$window" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start (see $out/app-$1.log)"
-        sleep 0.2
-    done
-    [[ -n "$window" ]] || fail "no window appeared"
+open_app() { # label: starts the app and finds its editor
+    start_app "$1"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     ((WIDTH >= 1250 && HEIGHT >= 375)) || fail "window ${WIDTH}x${HEIGHT} cannot hold the editor"
-    # The editor fills the bottom of the window, below the title bar (and any notice bar).
-    editor_x=$((X + (WIDTH - 1250) / 2))
-    editor_y=$((Y + HEIGHT - 375))
+    # The editor fills the bottom of the window, below the title bar (and any notice bar),
+    # inside the even frame a resizable window has on every side.
+    local frame=$(((WIDTH - 1250) / 2))
+    editor_x=$((X + frame))
+    editor_y=$((Y + HEIGHT - frame - 375))
     echo "window $window at $X,$Y ${WIDTH}x${HEIGHT}; editor at $editor_x,$editor_y"
     settled_shot "start-$1"
-}
-
-quit_app() {
-    x11_helper close "$window"
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
-        sleep 0.2
-    done
-    fail "the app did not quit when its window was closed"
 }
 
 move() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)); }
@@ -224,7 +170,7 @@ EOF
 
 #==============================================================================
 step "first start with an empty home folder"
-start_app first
+open_app first
 cp "$out/start-first.png" "$out/start.png"
 cp "$out/start-first-view.png" "$out/start-view.png"
 
@@ -261,7 +207,7 @@ step "quit"
 quit_app
 
 step "start again"
-start_app second
+open_app second
 cp "$out/start-second-view.png" "$out/restarted-view.png"
 
 step "pick CLASSIC (the entry after the user preset)"

@@ -12,66 +12,11 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
-[[ -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
-for tool in Xvfb xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
-done
-
-work="$(mktemp -d /tmp/tandrel-e2e-scale-XXXXXX)"
-out="${TANDREL_E2E_OUTPUT:-$work/output}"
-mkdir -p "$out" "$work/home"
-export HOME="$work/home"
-unset XDG_CONFIG_HOME
-settings="$HOME/.config/Tandrel/Tandrel EQ.settings"
-
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    if [[ -z "${TANDREL_E2E_OUTPUT:-}" && "${keep:-0}" != 1 ]]; then rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'keep=1; echo "stopped; pictures and logs kept in $out" >&2; exit 1' TERM INT
-fail() {
-    echo "FAIL: $*" >&2
-    keep=1
-    echo "pictures and logs kept in $out" >&2
-    exit 1
-}
-step() { echo "--- $*"; }
-
 # Room for the editor at 200 %.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 2700x1200x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display_number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
-x11_helper() { python3 "$here/scripts/x11-helper.py" "$@"; }
-x11_helper intern
-
-window=""
-start_app() {
-    "$app" >"$out/app-$1.log" 2>&1 &
-    app_pid=$!
-    window=""
-    for _ in $(seq 1 150); do
-        window="$(xdotool search --onlyvisible --name '^Tandrel EQ$' 2>/dev/null | head -n 1 || true)"
-        [[ -n "$window" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start (see $out/app-$1.log)"
-        sleep 0.2
-    done
-    [[ -n "$window" ]] || fail "no window appeared"
-}
-
-quit_app() {
-    x11_helper close "$window"
-    for _ in $(seq 1 50); do
-        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
-        sleep 0.2
-    done
-    fail "the app did not quit when its window was closed"
-}
+screen=2700x1200
+name=e2e-scale
+source "$here/scripts/e2e-session.sh"
+settings="$HOME/.config/Tandrel/Tandrel EQ.settings"
 
 # Waits until the window holds an editor of the given width, then checks the handles in a
 # picture of it. The editor fills the bottom of the window, below the app's own bar.

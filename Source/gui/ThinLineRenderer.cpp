@@ -27,43 +27,36 @@ void ThinLineRenderer::cover(int x, int y, float share)
 
 void ThinLineRenderer::addSegment(float x0, float y0, float x1, float y1, float width)
 {
-    const float dx = x1 - x0, dy = y1 - y0;
-    if (std::abs(dx) >= std::abs(dy))
+    // Walk along the longer axis: every column (or, for a steep segment, row) whose centre the
+    // segment passes gets the band's extent across it there.
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    if (steep)
     {
-        if (dx == 0.0f)
-            return;
-        if (dx < 0.0f)
-        {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        // Every column whose centre the segment passes gets the band's vertical extent there.
-        const float slope = (y1 - y0) / (x1 - x0);
-        const float half = 0.5f * width * std::sqrt(1.0f + slope * slope);
-        const int first = (int)std::ceil(x0 - 0.5f), last = (int)std::ceil(x1 - 0.5f);
-        for (int x = std::max(first, area.getX()); x < std::min(last, area.getRight()); ++x)
-        {
-            const float y = y0 + slope * ((float)x + 0.5f - x0);
-            for (int row = (int)std::floor(y - half); row <= (int)std::floor(y + half); ++row)
-                cover(x, row, overlap(y - half, y + half, row));
-        }
+        std::swap(x0, y0);
+        std::swap(x1, y1);
     }
-    else
+    if (x1 == x0)
+        return;
+    if (x1 < x0)
     {
-        if (dy < 0.0f)
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+
+    const float slope = (y1 - y0) / (x1 - x0);
+    const float half = 0.5f * width * std::sqrt(1.0f + slope * slope);
+    const int lowest = steep ? area.getY() : area.getX(), end = steep ? area.getBottom() : area.getRight();
+    const int first = (int)std::ceil(x0 - 0.5f), last = (int)std::ceil(x1 - 0.5f);
+    for (int along = std::max(first, lowest); along < std::min(last, end); ++along)
+    {
+        const float centre = y0 + slope * ((float)along + 0.5f - x0);
+        for (int across = (int)std::floor(centre - half); across <= (int)std::floor(centre + half); ++across)
         {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        // Steep: every row whose centre the segment passes gets the band's horizontal extent.
-        const float slope = (x1 - x0) / (y1 - y0);
-        const float half = 0.5f * width * std::sqrt(1.0f + slope * slope);
-        const int first = (int)std::ceil(y0 - 0.5f), last = (int)std::ceil(y1 - 0.5f);
-        for (int y = std::max(first, area.getY()); y < std::min(last, area.getBottom()); ++y)
-        {
-            const float x = x0 + slope * ((float)y + 0.5f - y0);
-            for (int column = (int)std::floor(x - half); column <= (int)std::floor(x + half); ++column)
-                cover(column, y, overlap(x - half, x + half, column));
+            const float share = overlap(centre - half, centre + half, across);
+            if (steep)
+                cover(across, along, share);
+            else
+                cover(along, across, share);
         }
     }
 }
