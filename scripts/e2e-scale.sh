@@ -63,6 +63,11 @@ remembered() { # scale: true when the settings file holds it
     [[ -n "$stored" ]] && python3 -c "import sys; sys.exit(abs(float('$stored') - $1) > 1e-9)"
 }
 
+expect_remembered() { # scale
+    for _ in $(seq 1 20); do remembered "$1" && return 0; sleep 0.2; done
+    fail "$1 was not remembered (settings: $(cat "$settings" 2>/dev/null))"
+}
+
 step "a new user's editor opens at 100 %"
 start_app first
 expect_editor first 1 1250 375
@@ -71,8 +76,7 @@ expect_editor first 1 1250 375
 step "the size menu on the version text picks 150 %"
 choose_size 1 4
 expect_editor at150 1.5 1875 562
-for _ in $(seq 1 20); do remembered 1.5 && break; sleep 0.2; done
-remembered 1.5 || fail "150 % was not remembered (settings: $(cat "$settings" 2>/dev/null))"
+expect_remembered 1.5
 quit_app
 
 step "the next session starts at 150 %"
@@ -82,8 +86,7 @@ expect_editor second 1.5 1875 562
 step "back to 100 % through the menu"
 choose_size 1.5 2
 expect_editor back 1 1250 375
-for _ in $(seq 1 20); do remembered 1 && break; sleep 0.2; done
-remembered 1 || fail "100 % was not remembered (settings: $(cat "$settings" 2>/dev/null))"
+expect_remembered 1
 quit_app
 
 echo "PASS: the size menu scales the editor with real input, and the size is remembered across sessions"
