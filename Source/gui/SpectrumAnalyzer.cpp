@@ -185,6 +185,7 @@ void SpectrumAnalyzer::drawReadyPicture()
     if (!drawGrid || !gridImage.isValid())
     {
         readyPicture = {};
+        drawnExtents = {};
         return;
     }
 
@@ -201,10 +202,23 @@ void SpectrumAnalyzer::drawReadyPicture()
 
     const auto scale = getDisplayScale();
     const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
+    const float bandWidth = scale * (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
+    drawnExtents = {};
     for (const auto* producer : {&leftProducer, &rightProducer})
+    {
         lineRenderer.draw(readyPicture, producer->getDrawablePath(), juce::AffineTransform::scale(scale),
                           PathProducer::lineWidth * scale,
                           producer == &leftProducer ? leftChannelColour : rightChannelColour, clip);
+        // Where the line came out, band by band, in logical pixels.
+        for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
+        {
+            const auto pixel = lineRenderer.getDrawnPixel(i);
+            const auto band = (size_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)pixel.x / bandWidth));
+            const juce::Range<float> rows((float)pixel.y / scale, (float)(pixel.y + 1) / scale);
+            auto& extent = drawnExtents[band];
+            extent = extent.isEmpty() ? rows : extent.getUnionWith(rows);
+        }
+    }
     readyPictureScale = scale;
     ++readyPictureBuilds;
 }
@@ -282,7 +296,7 @@ void SpectrumAnalyzer::resized()
 
     prepareDrawablePaths(getPathPlacement());
     drawReadyPicture();
-    lineExtents = measureLineExtents();
+    lineExtents = drawnExtents;
 }
 
 void SpectrumAnalyzer::timerCallback()
@@ -314,77 +328,46 @@ void SpectrumAnalyzer::timerCallback()
         rightProducer.prepareDrawablePath(placement);
     drawReadyPicture();
 
-    // Only where a line was or now is, band by band: the rest of the picture is the grid as it
-    // was. (The response curve lying on top repaints within the same areas.)
-    const auto extents = measureLineExtents();
-    const float bandWidth = (float)getWidth() / (float)numRepaintBands;
-    for (size_t band = 0; band < extents.size(); ++band)
+    // Without a ready picture, painting draws the lines itself: all of it.
+    if (!readyPicture.isValid())
     {
-        const auto before = lineExtents[band], now = extents[band];
+        repaint();
+        return;
+    }
+
+    // Only where a line was or now is: band by band, each from the highest to the lowest row a
+    // line covered there, neighbours joined while that adds little area (fewer areas make the
+    // clipping of what is drawn over them cheaper). The rest of the picture is the grid as it
+    // was. (The response curve lying on top repaints within the same areas.)
+    const auto areaOf = [](juce::Rectangle<int> r) { return (long)r.getWidth() * (long)r.getHeight(); };
+    const float bandWidth = (float)getWidth() / (float)numRepaintBands;
+    juce::Rectangle<int> pending;
+    long pendingNeeded = 0;
+    for (size_t band = 0; band < drawnExtents.size(); ++band)
+    {
+        const auto before = lineExtents[band], now = drawnExtents[band];
         if (before.isEmpty() && now.isEmpty())
             continue;
-        const auto top = juce::jmin(before.isEmpty() ? now.getStart() : before.getStart(),
-                                    now.isEmpty() ? before.getStart() : now.getStart());
-        const auto bottom = juce::jmax(before.isEmpty() ? now.getEnd() : before.getEnd(),
-                                       now.isEmpty() ? before.getEnd() : now.getEnd());
-        const auto left = (int)std::floor(bandWidth * (float)band);
-        const auto right = (int)std::ceil(bandWidth * (float)(band + 1));
-        // Two pixels of margin hold the line's width and its softened edges.
-        const auto area = juce::Rectangle<int>::leftTopRightBottom(left - 2, (int)std::floor(top) - 2,
-                                                                   right + 2, (int)std::ceil(bottom) + 3);
-        repaint(area.getIntersection(getLocalBounds()));
-    }
-    lineExtents = extents;
-}
-
-SpectrumAnalyzer::LineExtents SpectrumAnalyzer::measureLineExtents() const
-{
-    LineExtents extents{};
-    const float bandWidth = (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
-    const auto bandOf = [bandWidth](float x)
-    { return (size_t)juce::jlimit(0, numRepaintBands - 1, (int)std::floor(x / bandWidth)); };
-    const auto add = [&extents](size_t band, float y)
-    {
-        auto& e = extents[band];
-        e = e.isEmpty() ? juce::Range<float>(y, y + 1.0e-3f) : e.getUnionWith(y);
-    };
-
-    for (const auto* producer : {&leftProducer, &rightProducer})
-    {
-        // Every point, control points of the rounded corners included (a curve stays within
-        // them); the segment from its predecessor adds both heights to every band it crosses.
-        juce::Path::Iterator it(producer->getDrawablePath());
-        juce::Point<float> previous;
-        bool hasPrevious = false;
-        while (it.next())
+        const auto rows = before.isEmpty() ? now : now.isEmpty() ? before : before.getUnionWith(now);
+        // One pixel of margin for rounding between physical and logical pixels.
+        const auto area = juce::Rectangle<int>::leftTopRightBottom(
+            (int)std::floor(bandWidth * (float)band) - 1, (int)std::floor(rows.getStart()) - 1,
+            (int)std::ceil(bandWidth * (float)(band + 1)) + 1, (int)std::ceil(rows.getEnd()) + 1);
+        if (!pending.isEmpty() && area.getX() <= pending.getRight() &&
+            4 * areaOf(pending.getUnion(area)) <= 5 * (pendingNeeded + areaOf(area)))
         {
-            std::array<juce::Point<float>, 3> points{{{it.x1, it.y1}, {it.x2, it.y2}, {it.x3, it.y3}}};
-            const int count = it.elementType == juce::Path::Iterator::cubicTo       ? 3
-                              : it.elementType == juce::Path::Iterator::quadraticTo ? 2
-                              : it.elementType == juce::Path::Iterator::closePath   ? 0
-                                                                                    : 1;
-            if (it.elementType == juce::Path::Iterator::startNewSubPath)
-                hasPrevious = false;
-            for (int i = 0; i < count; ++i)
-            {
-                const auto point = points[(size_t)i];
-                add(bandOf(point.x), point.y);
-                if (hasPrevious)
-                {
-                    const auto from = juce::jmin(bandOf(point.x), bandOf(previous.x));
-                    const auto to = juce::jmax(bandOf(point.x), bandOf(previous.x));
-                    for (auto band = from; band <= to; ++band)
-                    {
-                        add(band, point.y);
-                        add(band, previous.y);
-                    }
-                }
-                previous = point;
-                hasPrevious = true;
-            }
+            pending = pending.getUnion(area);
+            pendingNeeded += areaOf(area);
+            continue;
         }
+        if (!pending.isEmpty())
+            repaint(pending.getIntersection(getLocalBounds()));
+        pending = area;
+        pendingNeeded = areaOf(area);
     }
-    return extents;
+    if (!pending.isEmpty())
+        repaint(pending.getIntersection(getLocalBounds()));
+    lineExtents = drawnExtents;
 }
 
 void SpectrumAnalyzer::paint(juce::Graphics& g)

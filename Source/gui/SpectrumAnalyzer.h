@@ -196,13 +196,12 @@ public:
     float getReadyPictureScale() const { return readyPictureScale; }
     int getNumReadyPictureBuilds() const { return readyPictureBuilds; }
 
-    // A new line repaints only the vertical bands of the view it crosses, each from the highest
-    // to the lowest point the old or the new lines reach in it.
+    // A new line repaints only the vertical bands of the view where the old or the new lines
+    // lie, each from the highest to the lowest row they cover there.
     static constexpr int numRepaintBands = 16;
 
 private:
     using LineExtents = std::array<juce::Range<float>, (size_t)numRepaintBands>;
-    LineExtents measureLineExtents() const;
     void prepareDrawablePaths(const juce::AffineTransform& placement);
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;
@@ -216,7 +215,8 @@ private:
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;
-    LineExtents lineExtents{};
+    LineExtents lineExtents{};  // where the lines on screen lie
+    LineExtents drawnExtents{}; // where the lines of the ready picture lie
     PathProducer leftProducer;
     PathProducer rightProducer;
 

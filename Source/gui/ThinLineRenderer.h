@@ -18,6 +18,13 @@ public:
     void draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels, float width,
               juce::Colour colour, juce::Rectangle<int> clip);
 
+    // The pixels the last draw() covered, in the image's coordinates.
+    size_t getNumDrawnPixels() const noexcept { return touched.size(); }
+    juce::Point<int> getDrawnPixel(size_t i) const noexcept
+    {
+        return {area.getX() + touched[i] % area.getWidth(), area.getY() + touched[i] / area.getWidth()};
+    }
+
 private:
     void addSegment(float x0, float y0, float x1, float y1, float width);
     void cover(int x, int y, float share);
