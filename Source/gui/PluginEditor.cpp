@@ -141,8 +141,14 @@ void PluginEditor::timerCallback()
     }};
     for (size_t i = 0; i < readouts.size(); ++i)
     {
+        // The text is made only when the value moved: formatting it every tick costs more than
+        // all the rest of the tick.
         auto* slider = readouts[i].first;
-        const auto text = slider->getTextFromValue(slider->getValue());
+        const auto value = slider->getValue();
+        if (value == readoutValues[i] && readoutTexts[i].isNotEmpty())
+            continue;
+        readoutValues[i] = value;
+        const auto text = slider->getTextFromValue(value);
         if (text == readoutTexts[i])
             continue;
         readoutTexts[i] = text;

@@ -54,6 +54,7 @@ protected:
 private:
     // The readouts' texts (input gain, output gain, frequency) when last repainted.
     std::array<juce::String, 3> readoutTexts;
+    std::array<double, 3> readoutValues{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
 };
