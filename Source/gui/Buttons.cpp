@@ -87,24 +87,29 @@ PressButton::PressButton(Type type)
       buttonFont(CustomLookAndFeel::getLightTypeface())
 {
     std::unique_ptr<juce::Drawable> normal, over, down;
+    // An arrow shows its plain picture at rest and when pressed, the highlighted one under the
+    // mouse.
+    const auto arrow = [&](const char* plain, int plainSize, const char* plain2x, int plain2xSize,
+                           const char* lit, int litSize, const char* lit2x, int lit2xSize)
+    {
+        normal = artworkDrawable(plain, plainSize, plain2x, plain2xSize);
+        over = artworkDrawable(lit, litSize, lit2x, lit2xSize);
+        down = artworkDrawable(plain, plainSize, plain2x, plain2xSize);
+    };
 
     switch (type)
     {
     case Next:
-        normal = artworkDrawable(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize,
-                                 BinaryData::nextPreset_2x_png, BinaryData::nextPreset_2x_pngSize);
-        over = artworkDrawable(BinaryData::nextPresetOver_png, BinaryData::nextPresetOver_pngSize,
-                               BinaryData::nextPresetOver_2x_png, BinaryData::nextPresetOver_2x_pngSize);
-        down = artworkDrawable(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize,
-                               BinaryData::nextPreset_2x_png, BinaryData::nextPreset_2x_pngSize);
+        arrow(BinaryData::nextPreset_png, BinaryData::nextPreset_pngSize, BinaryData::nextPreset_2x_png,
+              BinaryData::nextPreset_2x_pngSize, BinaryData::nextPresetOver_png,
+              BinaryData::nextPresetOver_pngSize, BinaryData::nextPresetOver_2x_png,
+              BinaryData::nextPresetOver_2x_pngSize);
         break;
     case Previous:
-        normal = artworkDrawable(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize,
-                                 BinaryData::prevPreset_2x_png, BinaryData::prevPreset_2x_pngSize);
-        over = artworkDrawable(BinaryData::prevPresetOver_png, BinaryData::prevPresetOver_pngSize,
-                               BinaryData::prevPresetOver_2x_png, BinaryData::prevPresetOver_2x_pngSize);
-        down = artworkDrawable(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize,
-                               BinaryData::prevPreset_2x_png, BinaryData::prevPreset_2x_pngSize);
+        arrow(BinaryData::prevPreset_png, BinaryData::prevPreset_pngSize, BinaryData::prevPreset_2x_png,
+              BinaryData::prevPreset_2x_pngSize, BinaryData::prevPresetOver_png,
+              BinaryData::prevPresetOver_pngSize, BinaryData::prevPresetOver_2x_png,
+              BinaryData::prevPresetOver_2x_pngSize);
         break;
     case Save:
     case Delete:

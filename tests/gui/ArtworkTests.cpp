@@ -52,7 +52,7 @@ struct Backdrop final : juce::Component
 void paintKnobFromSource(juce::Graphics& g, RotaryKnob& knob)
 {
     auto& lnf = knob.knobLookAndFeel;
-    const juce::Image strip = lnf.filmstrip;
+    const juce::Image strip = lnf.filmstrip.decode();
     const int s = strip.getWidth();
     const int frame = lnf.frameIndexFor(lnf.positionOf(knob));
     g.drawImage(strip, 0, 0, knob.getWidth(), knob.getHeight(), 0, frame * s, s, s);
@@ -167,7 +167,7 @@ TEST(Artwork, KnobsAt100PercentShowExactlyThePixelsOfTheirFilmstrip)
     for (const auto& kind : knobKinds)
     {
         RotaryKnob probe(processor.getState(), kind.parameterID, kind.type);
-        const juce::Image strip = probe.knobLookAndFeel.filmstrip;
+        const juce::Image strip = probe.knobLookAndFeel.filmstrip.decode();
         ASSERT_TRUE(strip.isValid());
         EXPECT_EQ(strip.getHeight(), kind.frameCount * strip.getWidth()) << kind.name;
 
@@ -232,7 +232,7 @@ TEST(Artwork, KnobsAt200PercentMatchTheirFrameResampledToPhysicalSizeAndStayShar
         ASSERT_EQ(snapshot.getWidth(), 2 * kind.width);
         ASSERT_EQ(snapshot.getHeight(), 2 * kind.height);
 
-        const juce::Image strip = lnf.filmstrip;
+        const juce::Image strip = lnf.filmstrip.decode();
         const auto crisp = frameFromSource(strip, kind.frameCount, frame, 2 * kind.width, 2 * kind.height);
         const auto blurred =
             upscaled(frameFromSource(strip, kind.frameCount, frame, kind.width, kind.height), 2);
