@@ -14,6 +14,10 @@ namespace
 {
 constexpr double gainRampSeconds = 0.0002;
 constexpr double mixerRampSeconds = 0.05; // juce::dsp::DryWetMixer's volume ramp
+// Time constant of each of the three smoothers a band change or a bypass passes through: a
+// change is heard in full after about 0.2 s (half of it after 30 ms), and what it adds more than
+// 1 kHz away from a tone stays over 100 dB below the tone.
+constexpr double glideSeconds = 0.01;
 constexpr const char* stateType = "TandrelEQ";
 
 } // namespace
@@ -42,6 +46,8 @@ PluginProcessor::PluginProcessor() : parameters(*this, nullptr, stateType, creat
     dryWet = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(ParamIDs::dryWet));
 
     equalizer.setRecordSource([this] { return makeBandRecords(); });
+    equalizer.setGlideTime(glideSeconds);
+    hostBypassGlide.jumpTo({1.0});
 
     for (size_t band = 0; band < (size_t)ParamIDs::numBands; ++band)
     {
@@ -145,6 +151,12 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     mixerWetVolume.reset(sampleRate, mixerRampSeconds);
     mixerWetVolume.setCurrentAndTargetValue(mixProportion);
 
+    bypassDry.setSize((int)juce::jmax(1u, numChannels), preparedBlockSize, false, false, true);
+    bypassGlideTimeConstant = glideSeconds * sampleRate;
+    bypassWaypointLength = juce::jlimit(4, 128, juce::roundToInt(sampleRate / 3000.0));
+    hostBypassGlide.jumpTo(hostBypassGlide.getTarget()); // a prepared plug-in starts where the host left it
+    bypassWetReached = (float)hostBypassGlide.value()[0];
+
     updateEqualizer();
 }
 
@@ -152,8 +164,98 @@ void PluginProcessor::releaseResources() {}
 
 void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process(buffer, false);
+}
+
+void PluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process(buffer, true);
+}
+
+void PluginProcessor::process(juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     juce::ScopedNoDenormals noDenormals;
 
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    const bool postAnalysis = prePostMode->get();
+    auto feedAnalyzer = [&]
+    {
+        leftChannelFifo.updateSingleChannel(buffer, 0);
+        if (numChannels == 2)
+            rightChannelFifo.updateSingleChannel(buffer, 1);
+    };
+
+    hostBypassGlide.setTarget({bypassedByHost ? 0.0 : 1.0});
+    GainPass output;
+    if (!hostBypassGlide.isMoving() && !bypassedByHost)
+    {
+        output = runSignalPath(buffer);
+    }
+    else
+    {
+        // Pieces of at most the prepared size, each processed as usual and then faded against its
+        // own input; the output is measured again, as it is what the host gets.
+        const int pieceSize = juce::jmax(1, juce::jmin(preparedBlockSize, bypassDry.getNumSamples()));
+        const int dryChannels = juce::jmin(numChannels, bypassDry.getNumChannels());
+        for (int start = 0; start < numSamples; start += pieceSize)
+        {
+            const int length = juce::jmin(pieceSize, numSamples - start);
+            juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(), numChannels, start, length);
+            for (int ch = 0; ch < dryChannels; ++ch)
+                bypassDry.copyFrom(ch, 0, piece, ch, 0, length);
+            runSignalPath(piece);
+            mixWithBypass(piece, bypassDry);
+        }
+        output = applyGainRamp(buffer, numSamples, 1.0f, 1.0f, false);
+    }
+
+    // 9. Analyzer tap after processing.
+    if (postAnalysis)
+        feedAnalyzer();
+
+    // 10. Output levels.
+    const float outLeft = levelFromSumOfSquares(output.sumOfSquares[0], numSamples);
+    outputLevelLeft.store(outLeft);
+    outputLevelRight.store(numChannels == 2 ? levelFromSumOfSquares(output.sumOfSquares[1], numSamples)
+                                            : outLeft);
+}
+
+void PluginProcessor::mixWithBypass(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& dry)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = juce::jmin(buffer.getNumChannels(), dry.getNumChannels());
+    for (int start = 0; start < numSamples;)
+    {
+        if (!hostBypassGlide.isMoving())
+        {
+            // Settled: bypassed is exactly the input, in use exactly the processed signal.
+            if (hostBypassGlide.value()[0] == 0.0)
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.copyFrom(ch, start, dry, ch, start, numSamples - start);
+            bypassWetReached = (float)hostBypassGlide.value()[0];
+            return;
+        }
+        const int length = juce::jmin(bypassWaypointLength, numSamples - start);
+        hostBypassGlide.advance(Glide<1>::factorFor(length, bypassGlideTimeConstant), 1.0e-7);
+        const float from = bypassWetReached;
+        const float to = (float)hostBypassGlide.value()[0];
+        const float step = (to - from) / (float)length;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* out = buffer.getWritePointer(ch, start);
+            const float* in = dry.getReadPointer(ch, start);
+            float wet = from;
+            for (int i = 0; i < length; ++i, wet += step)
+                out[i] = in[i] + wet * (out[i] - in[i]);
+        }
+        bypassWetReached = to;
+        start += length;
+    }
+}
+
+PluginProcessor::GainPass PluginProcessor::runSignalPath(juce::AudioBuffer<float>& buffer)
+{
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
     const bool postAnalysis = prePostMode->get();
@@ -229,15 +331,7 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         output = {};
     }
 
-    // 9. Analyzer tap after processing.
-    if (postAnalysis)
-        feedAnalyzer();
-
-    // 10. Output levels.
-    const float outLeft = levelFromSumOfSquares(output.sumOfSquares[0], numSamples);
-    outputLevelLeft.store(outLeft);
-    outputLevelRight.store(numChannels == 2 ? levelFromSumOfSquares(output.sumOfSquares[1], numSamples)
-                                            : outLeft);
+    return output;
 }
 
 //==============================================================================

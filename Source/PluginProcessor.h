@@ -9,6 +9,7 @@
 
 #include "TandrelProcessor.h"
 #include "dsp/Equalizer.h"
+#include "dsp/Glide.h"
 #include "state/PluginParameter.h"
 
 //==============================================================================
@@ -23,6 +24,10 @@ public:
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // The host's own bypass: the output fades to the input and stays exactly the input, while
+    // the bands keep running so that switching back fades in from settled filters.
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -51,6 +56,11 @@ public:
 
 private:
     void updateEqualizer();
+    void process(juce::AudioBuffer<float>& buffer, bool bypassedByHost);
+    // Everything up to the output gain; returns what the output gain pass measured.
+    GainPass runSignalPath(juce::AudioBuffer<float>& buffer);
+    // Fades `buffer` (the processed piece) towards or away from `dry` along the bypass glide.
+    void mixWithBypass(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& dry);
 
     juce::AudioProcessorValueTreeState parameters;
 
@@ -75,6 +85,14 @@ private:
     juce::ValueTree factoryPresets; // the embedded factory preset document, parsed once
     int preparedBlockSize = 0;
     int preparedMixerChannels = 1;
+
+    // The host's bypass: how much of the processed signal is heard (1 in use, 0 bypassed), the
+    // input of the piece being processed, and the glide's waypoints.
+    Glide<1> hostBypassGlide;
+    juce::AudioBuffer<float> bypassDry;
+    double bypassGlideTimeConstant = 1.0;
+    int bypassWaypointLength = 16;
+    float bypassWetReached = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };

@@ -39,6 +39,7 @@ struct Setup
     int channels = 2;
     int blockSize = defaultBlockSize;
     int bypassedBands = 0; // the first this many bands bypassed
+    bool moving = false;   // every band always on its way to a new frequency (see below)
 };
 
 void runProcessBlock(benchmark::State& state, Setup setup)
@@ -72,8 +73,19 @@ void runProcessBlock(benchmark::State& state, Setup setup)
     juce::AudioBuffer<float> source(setup.channels, setup.blockSize), block(setup.channels, setup.blockSize);
     fillNoise(source);
     juce::MidiBuffer midi;
+    size_t blockCount = 0;
     for (auto _ : state)
     {
+        if (setup.moving)
+        {
+            // One band a block, as host automation would, each a few per cent away from where
+            // it was: a change takes far longer than six blocks to arrive, so all six bands
+            // glide all the time. The update this starts on the calling thread is counted too.
+            const size_t band = blockCount % 6;
+            const float factor = (blockCount / 6) % 2 == 0 ? 1.03f : 1.0f;
+            setPlain(processor, ParamIDs::bandFrequency[band], sixActiveBands[band].frequency * factor);
+            ++blockCount;
+        }
         block.makeCopyOf(source, true);
         processor.processBlock(block, midi);
         benchmark::DoNotOptimize(block.getReadPointer(setup.channels - 1)[setup.blockSize - 1]);
@@ -109,6 +121,12 @@ void BM_ProcessBlockSixActiveBands64(benchmark::State& state)
 void BM_ProcessBlockSixActiveBands2048(benchmark::State& state)
 {
     runProcessBlock(state, {true, 2, 2048});
+}
+void BM_ProcessBlockSixBandsMoving(benchmark::State& state)
+{
+    Setup setup;
+    setup.moving = true;
+    runProcessBlock(state, setup);
 }
 
 struct Section
@@ -211,5 +229,6 @@ BENCHMARK(BM_ProcessBlockOneBandBypassed)->Repetitions(5)->ReportAggregatesOnly(
 BENCHMARK(BM_ProcessBlockSixBandsBypassed)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands64)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands2048)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixBandsMoving)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SampleMajorSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cerrno>
+#include <complex>
+#include <vector>
 
 namespace
 {
@@ -110,6 +112,88 @@ double rms(const juce::AudioBuffer<float>& buffer, int channel, int start, int l
     for (int i = start; i < start + length; ++i)
         sum += (double)buffer.getSample(channel, i) * buffer.getSample(channel, i);
     return length > 0 ? std::sqrt(sum / length) : 0.0;
+}
+
+namespace
+{
+// In-place radix-2 transform in double precision; the length is a power of two.
+void transform(std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const double angle = -2.0 * juce::MathConstants<double>::pi / (double)length;
+        for (size_t i = 0; i < n; i += length)
+            for (size_t k = 0; k < length / 2; ++k)
+            {
+                const auto w = std::polar(1.0, angle * (double)k);
+                const auto u = a[i + k], v = a[i + k + length / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+            }
+    }
+}
+
+double besselI0(double x)
+{
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 60; ++k)
+    {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+} // namespace
+
+double worstShareAboveDb(const std::vector<float>& samples, double sampleRate, double from)
+{
+    size_t n = 1024;
+    while ((double)n < sampleRate * 0.085)
+        n *= 2;
+    if (samples.size() < n)
+        return 0.0;
+
+    constexpr double beta = 20.0;
+    std::vector<double> window(n);
+    double windowEnergy = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double r = 2.0 * (double)i / (double)(n - 1) - 1.0;
+        window[i] = besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
+        windowEnergy += window[i] * window[i];
+    }
+
+    double meanSquare = 0.0;
+    for (float v : samples)
+        meanSquare += (double)v * v;
+    meanSquare /= (double)samples.size();
+    // Parseval: a frame of the mean level holds this much energy over all bins.
+    const double frameReference = meanSquare * windowEnergy * (double)n;
+
+    double worst = 0.0;
+    std::vector<std::complex<double>> bins(n);
+    const auto firstBin = (size_t)std::ceil(from * (double)n / sampleRate);
+    for (size_t start = 0; start + n <= samples.size(); start += n / 4)
+    {
+        for (size_t i = 0; i < n; ++i)
+            bins[i] = samples[start + i] * window[i];
+        transform(bins);
+        double above = 0.0;
+        for (size_t k = firstBin; k <= n / 2; ++k)
+            above += std::norm(bins[k]) * (k == n / 2 ? 1.0 : 2.0);
+        worst = std::max(worst, above);
+    }
+    return 10.0 * std::log10(worst / frameReference + 1.0e-300);
 }
 
 void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain)

@@ -2,6 +2,8 @@
 // signal utilities.
 #pragma once
 
+#include <vector>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
@@ -45,6 +47,13 @@ void fillSine(juce::AudioBuffer<float>& buffer, double sampleRate, double freque
 
 // Root mean square over a range of one channel, in double precision.
 double rms(const juce::AudioBuffer<float>& buffer, int channel, int start, int length);
+
+// What a change adds far from a test tone, as a listener hears a click or a step: the signal is cut
+// into frames of about 85 ms (a Kaiser window whose side lobes lie below -150 dB, a quarter frame
+// apart), and for each frame the energy above `from` Hz is compared with the mean energy of a
+// frame of the whole signal. Returns the worst frame, in dB. A steady tone through steady filters
+// measures near the floor of single-precision rounding (about -135 dB).
+double worstShareAboveDb(const std::vector<float>& samples, double sampleRate, double from = 2000.0);
 
 // A temporary folder that is deleted with its contents when the object goes.
 class TemporaryFolder

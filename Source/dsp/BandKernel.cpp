@@ -165,6 +165,131 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
                                                      sequence);
     }
 }
+
+// Ramped sections for a pair of channels, one in each lane of a double-precision register. A
+// section's output is  y = x * b0 + s1 (what its memories follow) and  o = x * direct + wet * s1
+// (what it hands on), which equals x + wet * (y - x) while keeping the chain's path through each
+// section to one multiply and one add.
+template <bool asFullWetMix>
+void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ramps, Memory* const* memories,
+                   size_t numSections) noexcept
+{
+    struct Lanes
+    {
+        __m128d b0, b1, b2, a1, a2, wet, direct;
+        __m128d db0, db1, db2, da1, da2, dwet, ddirect;
+        __m128d s1, s2;
+    };
+    Lanes lanes[chainLength];
+    for (size_t j = 0; j < numSections; ++j)
+    {
+        const auto& f = ramps[j].from;
+        const auto& d = ramps[j].step;
+        lanes[j] = {_mm_set1_pd(f.b0),
+                    _mm_set1_pd(f.b1),
+                    _mm_set1_pd(f.b2),
+                    _mm_set1_pd(f.a1),
+                    _mm_set1_pd(f.a2),
+                    _mm_set1_pd(f.wet),
+                    _mm_set1_pd(f.direct),
+                    _mm_set1_pd(d.b0),
+                    _mm_set1_pd(d.b1),
+                    _mm_set1_pd(d.b2),
+                    _mm_set1_pd(d.a1),
+                    _mm_set1_pd(d.a2),
+                    _mm_set1_pd(d.wet),
+                    _mm_set1_pd(d.direct),
+                    _mm_setr_pd(memories[j][0].s1, memories[j][1].s1),
+                    _mm_setr_pd(memories[j][0].s2, memories[j][1].s2)};
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128d input = _mm_setr_pd(left[i], right[i]);
+        __m128d x = input;
+        for (size_t j = 0; j < numSections; ++j)
+        {
+            auto& l = lanes[j];
+            const __m128d y = _mm_add_pd(_mm_mul_pd(x, l.b0), l.s1);
+            const __m128d o = _mm_add_pd(_mm_mul_pd(x, l.direct), _mm_mul_pd(l.wet, l.s1));
+            l.s1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, l.b1), _mm_mul_pd(y, l.a1)), l.s2);
+            l.s2 = _mm_sub_pd(_mm_mul_pd(x, l.b2), _mm_mul_pd(y, l.a2));
+            x = o;
+            l.b0 = _mm_add_pd(l.b0, l.db0);
+            l.b1 = _mm_add_pd(l.b1, l.db1);
+            l.b2 = _mm_add_pd(l.b2, l.db2);
+            l.a1 = _mm_add_pd(l.a1, l.da1);
+            l.a2 = _mm_add_pd(l.a2, l.da2);
+            l.wet = _mm_add_pd(l.wet, l.dwet);
+            l.direct = _mm_add_pd(l.direct, l.ddirect);
+        }
+        if constexpr (asFullWetMix)
+            x = _mm_add_pd(x, _mm_mul_pd(input, _mm_setzero_pd()));
+        alignas(16) double out[2];
+        _mm_store_pd(out, x);
+        left[i] = (float)out[0];
+        right[i] = (float)out[1];
+    }
+
+    for (size_t j = 0; j < numSections; ++j)
+    {
+        alignas(16) double one[2], two[2];
+        _mm_store_pd(one, lanes[j].s1);
+        _mm_store_pd(two, lanes[j].s2);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            memories[j][ch] = {(float)one[ch], (float)two[ch]};
+            snapToZero(memories[j][ch].s1);
+            snapToZero(memories[j][ch].s2);
+        }
+    }
+}
+
+template <bool asFullWetMix>
+void runRampedSingle(float* samples, size_t numSamples, const Ramp* ramps, Memory* const* memories,
+                     size_t numSections) noexcept
+{
+    RampValues c[chainLength], d[chainLength];
+    double s1[chainLength], s2[chainLength];
+    for (size_t j = 0; j < numSections; ++j)
+    {
+        c[j] = ramps[j].from;
+        d[j] = ramps[j].step;
+        s1[j] = memories[j][0].s1;
+        s2[j] = memories[j][0].s2;
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const double input = samples[i];
+        double x = input;
+        for (size_t j = 0; j < numSections; ++j)
+        {
+            const double y = (x * c[j].b0) + s1[j];
+            const double o = (x * c[j].direct) + (c[j].wet * s1[j]);
+            s1[j] = (x * c[j].b1) - (y * c[j].a1) + s2[j];
+            s2[j] = (x * c[j].b2) - (y * c[j].a2);
+            x = o;
+            c[j].b0 += d[j].b0;
+            c[j].b1 += d[j].b1;
+            c[j].b2 += d[j].b2;
+            c[j].a1 += d[j].a1;
+            c[j].a2 += d[j].a2;
+            c[j].wet += d[j].wet;
+            c[j].direct += d[j].direct;
+        }
+        if constexpr (asFullWetMix)
+            x = x + input * 0.0;
+        samples[i] = (float)x;
+    }
+
+    for (size_t j = 0; j < numSections; ++j)
+    {
+        memories[j][0] = {(float)s1[j], (float)s2[j]};
+        snapToZero(memories[j][0].s1);
+        snapToZero(memories[j][0].s2);
+    }
+}
 } // namespace
 
 void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
@@ -180,5 +305,29 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
                      activeMask >> first, first == 0 && count == numSections ? output : Output::filtered);
         first += count;
     } while (first < numSections);
+}
+
+void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
+                   Memory* const* memories, size_t numSections, Output output) noexcept
+{
+    numSections = std::min(numSections, chainLength);
+    const bool mixed = output == Output::filteredAsFullWetMix;
+    size_t ch = 0;
+    for (; ch + 2 <= numChannels; ch += 2)
+    {
+        Memory* pairMemories[chainLength];
+        for (size_t j = 0; j < numSections; ++j)
+            pairMemories[j] = memories[j] + ch;
+        (mixed ? runRampedPair<true> : runRampedPair<false>)(channels[ch], channels[ch + 1], numSamples,
+                                                             ramps, pairMemories, numSections);
+    }
+    if (ch < numChannels)
+    {
+        Memory* singleMemories[chainLength];
+        for (size_t j = 0; j < numSections; ++j)
+            singleMemories[j] = memories[j] + ch;
+        (mixed ? runRampedSingle<true> : runRampedSingle<false>)(channels[ch], numSamples, ramps,
+                                                                 singleMemories, numSections);
+    }
 }
 } // namespace BandKernel

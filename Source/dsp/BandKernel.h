@@ -35,10 +35,34 @@ enum class Output
     filteredAsFullWetMix,
 };
 
+// A section on its way from one set of coefficients to another, for one stretch of samples:
+// each value starts at `from` on the first sample and moves by `step` after every sample. `wet`
+// is how much of the section's output it hands on (1 active, 0 bypassed, in between while it
+// fades); `direct` is the share of its input that reaches the output in one multiply,
+// 1 - wet + wet * b0, moved along with the rest. Double precision: the steps of a slow glide are
+// far below what single precision resolves near the values they are added to.
+struct RampValues
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, wet = 1.0, direct = 0.0;
+};
+
+struct Ramp
+{
+    RampValues from, step;
+};
+
 // Runs numSamples samples of each channel through the sections in order, in place.
 // memories[k][ch] is section k's memory for channel ch. A section whose bit in activeMask is
 // clear still runs and updates its memory but hands its own input on. At the end every memory
 // value within 1e-8 of zero is set to zero, as the framework filter does after each block.
 void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
              Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept;
+
+// The same for sections that move while they run: every sample is filtered with the ramps'
+// current values (the memories follow the section's own output, whatever share of it is handed
+// on) and then every value takes its step. The arithmetic runs in double precision and the
+// memories are stored back in single precision at the end. At most six sections. Not
+// bit-compatible with the framework's filters; used only while a change is in flight.
+void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
+                   Memory* const* memories, size_t numSections, Output output) noexcept;
 } // namespace BandKernel

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "dsp/Filter.h"
+#include "dsp/Glide.h"
 
 // Six bands in a fixed chain. Updates and the response curve's reading exclude each other
 // through inUse without ever waiting: whoever finds it taken leaves the work to its holder.
@@ -22,10 +23,31 @@ public:
     using Record = typename Filter<SampleType>::Parameter;
     using Records = std::array<Record, numBands>;
 
+private:
+    // A band's glide follows its five coefficients and the share of its output it hands on.
+    static constexpr size_t glideSize = 6;
+    static constexpr size_t maxWaypointLength = 128;
+
+public:
+    // Only while the audio thread is not processing. The first block after it starts on the
+    // latest records at once, so a session restored before playback never glides.
     void prepare(const juce::dsp::ProcessSpec& spec)
     {
         forEachBand([&](auto& band, int) { band.prepare(spec); });
+        waypointLength =
+            (size_t)juce::jlimit(4, (int)maxWaypointLength, juce::roundToInt(spec.sampleRate / 3000.0));
+        const double timeConstant = glideSeconds * spec.sampleRate;
+        for (size_t n = 1; n <= waypointLength; ++n)
+            glideFactors[n] = Glide<glideSize>::factorFor((double)n, timeConstant);
+        startAtOnce = true;
     }
+
+    // How long a change takes to be heard in full: coefficient and bypass changes that reach the
+    // audio thread after its first block glide there instead of jumping. The time constant of
+    // each of the three smoothers; a change is complete after about twenty of them. Zero (the
+    // default) makes every change take effect at the next block, as a framework filter would.
+    // Set before prepare.
+    void setGlideTime(double seconds) { glideSeconds = seconds; }
 
     // Where the current records come from. With a source (the processor builds the records from
     // its parameters' atomic values) whoever applies a pending update rebuilds them itself, so
@@ -90,6 +112,17 @@ public:
     }
 
     bool isBandBypassed(int index) const { return bandBypassed[(size_t)index].load(); }
+    // Audio thread, or while it is not running: whether a band is still on its way to its
+    // latest coefficients or bypass state.
+    bool isGliding() const noexcept
+    {
+        for (const auto& glide : glides)
+            if (glide.isMoving())
+                return true;
+        return false;
+    }
+    // Where a band's glide stands at the end of the last stretch (the values it steps from next).
+    const BandKernel::RampValues& getGlidePoint(int index) const noexcept { return waypoints[(size_t)index]; }
     bool hasPendingUpdate() const { return pending.load(); }
     // Counts the updates applied so far: a reader that saw the same number saw the same
     // coefficients and design rates.
@@ -119,7 +152,75 @@ private:
         if (channels == 0)
             return;
 
-        // Pairs share a kernel call; the kernel keeps each channel's arithmetic separate.
+        const bool jump = glideSeconds <= 0.0 || startAtOnce;
+        startAtOnce = false;
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            const auto& c = sections[b];
+            const typename Glide<glideSize>::Values values{c.b0, c.b1, c.b2,
+                                                           c.a1, c.a2, (activeMask >> b) & 1u ? 1.0 : 0.0};
+            if (jump)
+            {
+                glides[b].jumpTo(values);
+                waypoints[b] = rampPoint(values);
+            }
+            else
+            {
+                glides[b].setTarget(values);
+            }
+        }
+
+        // While any band moves, the block runs in short stretches through the ramped kernel; the
+        // rest of it, once every band has arrived, through the exact one.
+        size_t done = 0;
+        const size_t numSamples = block.getNumSamples();
+        while (done < numSamples && isGliding())
+        {
+            const size_t length = std::min(waypointLength, numSamples - done);
+            std::array<BandKernel::Ramp, numBands> ramps;
+            for (size_t b = 0; b < numBands; ++b)
+            {
+                glides[b].advance(glideFactors[length], glideArrival);
+                const auto next = rampPoint(glides[b].value());
+                ramps[b] = rampBetween(waypoints[b], next, length);
+                waypoints[b] = next;
+            }
+            runPairs(block.getSubBlock(done, length), channels, memories,
+                     [&](float* const* pointers, size_t count, size_t n, BandKernel::Memory* const* mems) {
+                         BandKernel::processRamped(pointers, count, n, ramps.data(), mems, numBands, output);
+                     });
+            done += length;
+        }
+        if (done == numSamples)
+            return;
+
+        const auto rest = block.getSubBlock(done, numSamples - done);
+        runPairs(rest, channels, memories,
+                 [&](float* const* pointers, size_t count, size_t n, BandKernel::Memory* const* mems) {
+                     BandKernel::process(pointers, count, n, sections.data(), mems, numBands, activeMask,
+                                         output);
+                 });
+    }
+
+    static BandKernel::RampValues rampPoint(const typename Glide<glideSize>::Values& v) noexcept
+    {
+        return {v[0], v[1], v[2], v[3], v[4], v[5], 1.0 - v[5] + v[5] * v[0]};
+    }
+
+    static BandKernel::Ramp rampBetween(const BandKernel::RampValues& a, const BandKernel::RampValues& b,
+                                        size_t length) noexcept
+    {
+        const double scale = 1.0 / (double)length;
+        return {a,
+                {(b.b0 - a.b0) * scale, (b.b1 - a.b1) * scale, (b.b2 - a.b2) * scale, (b.a1 - a.a1) * scale,
+                 (b.a2 - a.a2) * scale, (b.wet - a.wet) * scale, (b.direct - a.direct) * scale}};
+    }
+
+    // Pairs share a kernel call; the kernel keeps each channel's arithmetic separate.
+    template <typename Kernel>
+    static void runPairs(const juce::dsp::AudioBlock<SampleType>& block, size_t channels,
+                         const std::array<BandKernel::Memory*, numBands>& memories, Kernel&& kernel) noexcept
+    {
         for (size_t first = 0; first < channels; first += 2)
         {
             const auto count = std::min<size_t>(2, channels - first);
@@ -129,8 +230,7 @@ private:
                 pointers[ch] = block.getChannelPointer(first + ch);
             for (size_t b = 0; b < numBands; ++b)
                 channelMemories[b] = memories[b] + first;
-            BandKernel::process(pointers.data(), count, block.getNumSamples(), sections.data(),
-                                channelMemories.data(), numBands, activeMask, output);
+            kernel(pointers.data(), count, block.getNumSamples(), channelMemories.data());
         }
     }
 
@@ -197,6 +297,24 @@ private:
     std::atomic<bool> pending{false};
     std::atomic<juce::uint32> coefficientGeneration{0};
     std::function<Records()> recordSource;
+
+    // The audio thread's side of gliding: each band's path over its five coefficients and the
+    // share of its output it hands on, and the waypoint it last reached.
+    // A band is taken to have arrived once its path is this close to the target: far below
+    // what single precision resolves, so the last step to the exact target is never heard.
+    static constexpr double glideArrival = 2.0e-8;
+    double glideSeconds = 0.0;
+    size_t waypointLength = 16;
+    // Until prepare sets them, a glide arrives in one stretch.
+    std::array<double, maxWaypointLength + 1> glideFactors = []
+    {
+        std::array<double, maxWaypointLength + 1> ones{};
+        ones.fill(1.0);
+        return ones;
+    }();
+    std::array<Glide<glideSize>, numBands> glides;
+    std::array<BandKernel::RampValues, numBands> waypoints{};
+    bool startAtOnce = true;
     juce::SpinLock latestLock; // guards `latest` between updaters when there is no record source
     Records latest{};
     bool hasLatest = false;
