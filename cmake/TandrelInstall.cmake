@@ -38,11 +38,14 @@ install(DIRECTORY "${tandrel_artefacts}/VST3/Tandrel EQ.vst3" DESTINATION "\${TA
 install(DIRECTORY "${tandrel_artefacts}/LV2/Tandrel EQ.lv2" DESTINATION "\${TANDREL_LV2_DIR}" USE_SOURCE_PERMISSIONS)
 install(PROGRAMS "$<TARGET_FILE:TandrelEQ_Standalone>" DESTINATION "\${TANDREL_BIN_DIR}" RENAME tandrel-eq)
 
+# The Debian package's revision of this upstream version (its changelog names both).
+set(TANDREL_DEBIAN_REVISION 1)
+
 # Strip, desktop integration and documents: cmake/TandrelInstallExtras.cmake, run with the layout above.
 install(CODE "
     set(TANDREL_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
     set(TANDREL_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
-    set(TANDREL_VERSION \"${PROJECT_VERSION}\")
+    set(TANDREL_VERSION \"${PROJECT_VERSION}-${TANDREL_DEBIAN_REVISION}\")
     set(TANDREL_STRIP \"${CMAKE_STRIP}\")
     include(\"${CMAKE_CURRENT_LIST_DIR}/TandrelInstallExtras.cmake\")
 ")
@@ -58,6 +61,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tandrel-eq)
 set(CPACK_PACKAGE_VENDOR "Tandrel")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# A Debian revision makes the package non-native, so its changelog is changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TANDREL_DEBIAN_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six-band parametric equalizer plug-in (VST3, LV2, standalone)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
 Tandrel EQ is a six-band parametric equalizer. Each band has its own bypass,

@@ -46,7 +46,6 @@ tandrel_gzip("${linux}/tandrel-eq.1" "${staging}/tandrel-eq.1.gz")
 file(INSTALL "${staging}/tandrel-eq.1.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/${TANDREL_SHARE_DIR}/man/man1")
 
 if(TANDREL_DOC_DIR)
-    set(PROJECT_VERSION "${TANDREL_VERSION}")
     configure_file("${linux}/changelog.Debian.in" "${staging}/changelog.Debian" @ONLY)
     tandrel_gzip("${staging}/changelog.Debian" "${staging}/changelog.Debian.gz")
     file(INSTALL "${linux}/copyright" "${staging}/changelog.Debian.gz" DESTINATION "${CMAKE_INSTALL_PREFIX}/${TANDREL_DOC_DIR}")
