@@ -64,8 +64,8 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 # A Debian revision makes the package non-native, so its changelog is changelog.Debian.gz.
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${TANDREL_DEBIAN_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six-band parametric equalizer plug-in (VST3, LV2, standalone)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tandrel EQ is a six-band parametric equalizer. Each band has its own bypass,
+# The extended description; CPack puts the summary above it as the synopsis.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tandrel EQ is a six-band parametric equalizer. Each band has its own bypass,
 type (high-pass, low shelf, two peak bands, high shelf, low-pass), frequency,
 gain and Q; the bands sit between a smoothed input gain and a smoothed output
 gain and are followed by a dry/wet mix. The editor shows a live spectrum
