@@ -41,14 +41,16 @@ TEST(EditorKeyboard, NoWidgetWantsTheFocusOrTakesItOnAClickExceptTheNameField)
     EXPECT_FALSE(editor.getWantsKeyboardFocus());
     EXPECT_FALSE(editor.getMouseClickGrabsKeyboardFocus());
     int checked = 0;
-    forEachDescendant(editor, [&](juce::Component& c) {
-        if (&c == &editor.savePresetOverlay->textEditor)
-            return;
-        SCOPED_TRACE(typeid(c).name() + juce::String(" ") + c.getName());
-        EXPECT_FALSE(c.getWantsKeyboardFocus());
-        EXPECT_FALSE(c.getMouseClickGrabsKeyboardFocus());
-        ++checked;
-    });
+    forEachDescendant(editor,
+                      [&](juce::Component& c)
+                      {
+                          if (&c == &editor.savePresetOverlay->textEditor)
+                              return;
+                          SCOPED_TRACE(typeid(c).name() + juce::String(" ") + c.getName());
+                          EXPECT_FALSE(c.getWantsKeyboardFocus());
+                          EXPECT_FALSE(c.getMouseClickGrabsKeyboardFocus());
+                          ++checked;
+                      });
     EXPECT_GT(checked, 20); // the walk reached the widgets
     EXPECT_TRUE(editor.savePresetOverlay->textEditor.getWantsKeyboardFocus());
 }
@@ -71,18 +73,15 @@ TEST(EditorKeyboard, KeysPressedAfterAClickOnAWidgetAreNotConsumed)
         const char* label;
         juce::Component* target;
     } clicks[] = {
-        {"previous preset", &presetBox.previousButton},
-        {"next preset", &presetBox.nextButton},
-        {"stereo switch", editor.stereoModeButton.get()},
-        {"pre/post switch", editor.prePostButton.get()},
-        {"frequency knob", editor.frequencyKnob.get()},
-        {"dry/wet knob", editor.dryWetKnob.get()},
-        {"response curve", &editor.responseCurve},
-        {"analyzer", editor.mainPanel.analyzer.get()},
+        {"previous preset", &presetBox.previousButton},   {"next preset", &presetBox.nextButton},
+        {"stereo switch", editor.stereoModeButton.get()}, {"pre/post switch", editor.prePostButton.get()},
+        {"frequency knob", editor.frequencyKnob.get()},   {"dry/wet knob", editor.dryWetKnob.get()},
+        {"response curve", &editor.responseCurve},        {"analyzer", editor.mainPanel.analyzer.get()},
     };
     const juce::KeyPress keys[] = {juce::KeyPress(juce::KeyPress::spaceKey), juce::KeyPress('a'),
                                    juce::KeyPress(juce::KeyPress::leftKey),
-                                   juce::KeyPress(juce::KeyPress::tabKey), juce::KeyPress(juce::KeyPress::returnKey)};
+                                   juce::KeyPress(juce::KeyPress::tabKey),
+                                   juce::KeyPress(juce::KeyPress::returnKey)};
     for (const auto& click : clicks)
     {
         SCOPED_TRACE(click.label);
