@@ -17,7 +17,7 @@ app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
 screen=1600x1000
 name=e2e
 source "$here/scripts/e2e-session.sh"
-preset_dir="$HOME/Library/Audio/Presets/Tandrel/Tandrel EQ"
+preset_dir="$HOME/.local/share/Tandrel/Tandrel EQ"
 factory_xml="$here/Resources/FactoryPresets.xml"
 
 # Editor geometry (pixels inside the 1250 x 375 editor). The strip sits at (360, 8, 375, 27)

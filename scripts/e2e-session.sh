@@ -17,7 +17,7 @@ work="$(mktemp -d "/tmp/tandrel-$name-XXXXXX")"
 out="${TANDREL_E2E_OUTPUT:-$work/output}"
 mkdir -p "$out" "$work/home"
 export HOME="$work/home"
-unset XDG_CONFIG_HOME # the editor's size is read from this private home too
+unset XDG_CONFIG_HOME XDG_DATA_HOME # settings and presets are read from this private home too
 
 xvfb_pid=""
 app_pid=""

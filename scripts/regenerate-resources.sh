@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Redraws everything under Resources/ that the artwork generator owns, copies the three font
-# faces and their licence beside them, and writes the contact sheet under docs/.
+# faces and their licence beside them, writes the contact sheet under docs/ and the
+# Standalone's application icons under packaging/linux/icons/ (hicolor theme).
 #
 # Needs the Debian package fonts-open-sans (only for this script; a normal build uses the
 # committed files). The output is deterministic: running the script twice gives identical files.
@@ -41,5 +42,5 @@ else
 fi
 ninja -C "$build" -j1 tandrel_artgen
 
-"$build/tools/tandrel_artgen" "$resources" "$root/docs/artwork-contact-sheet.png"
+"$build/tools/tandrel_artgen" "$resources" "$root/docs/artwork-contact-sheet.png" "$root/packaging/linux/icons"
 echo "regenerate-resources: done"

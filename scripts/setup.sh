@@ -14,7 +14,9 @@ packages=(
     clang-format                   # style check in CI
     patch                          # applies cmake/juce-patches to the build's copy of the JUCE modules
     serdi                          # the tests parse the LV2 bundle's Turtle files
-    dpkg-dev binutils              # the Debian package (cpack, dpkg-shlibdeps) and the shipped-binary check (nm, strings)
+    dpkg-dev binutils              # the Debian package (cpack, dpkg-shlibdeps) and the shipped-binary check (nm, strings, readelf)
+    lintian file                   # the package check: lintian on the .deb, icon sizes
+    desktop-file-utils appstream   # desktop-file-validate and appstreamcli for the desktop entry and metadata
 )
 
 missing=()

@@ -136,6 +136,23 @@ void TandrelBaseGUI::openAtUserScale()
     getConstrainer()->setFixedAspectRatio((double)editorScale::designWidth / editorScale::designHeight);
     setSize(size.getWidth(), size.getHeight());
     sizeIsUsers = true;
+    leaveKeysToHost(*this);
+}
+
+void TandrelBaseGUI::leaveKeysToHost(juce::Component& root)
+{
+    // On Linux a component taking the keyboard focus takes the X input focus with it, and keys
+    // then go to the plug-in's window instead of the host's: the space bar stops starting the
+    // transport. So no widget wants the focus or grabs it on a click (a click would otherwise
+    // hand it to the first widget that wants it). Text fields are the exception: the preset
+    // name field takes the focus while the save box is open, and gives it up when it closes.
+    if (dynamic_cast<juce::TextEditor*>(&root) == nullptr)
+    {
+        root.setWantsKeyboardFocus(false);
+        root.setMouseClickGrabsKeyboardFocus(false);
+    }
+    for (auto* child : root.getChildren())
+        leaveKeysToHost(*child);
 }
 
 void TandrelBaseGUI::setUserScale(double scale)

@@ -117,7 +117,11 @@ protected:
     virtual void paintContentOverChildren(juce::Graphics&) {}
     // Makes the editor resizable with a fixed aspect ratio and gives it the user's remembered
     // size; called once the product editor has added its widgets.
+    // Also leaves the keyboard to the host (see leaveKeysToHost).
     void openAtUserScale();
+    // Makes `root` and everything inside it, text fields excepted, neither want the keyboard
+    // focus nor take it on a click, so keys the editor does not use reach the host.
+    static void leaveKeysToHost(juce::Component& root);
     // Applies the editor's size to the content's transform; a size that is not the current
     // scale's (a corner drag or the host's window) becomes the new scale and is remembered.
     void scaleContentToEditor();

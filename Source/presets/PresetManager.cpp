@@ -6,9 +6,11 @@
 #include "state/ParameterState.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 const juce::String PresetManager::extension{".preset"};
 const juce::String PresetManager::presetNameProperty{"presetName"};
+const juce::String PresetManager::copiedFromOldFolderMarker{".copied-from-old-folder"};
 
 namespace
 {
@@ -34,11 +36,58 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& state, juce::Va
 // The processor destroys its parameter state before this manager, so the state is not touched here.
 PresetManager::~PresetManager() = default;
 
+juce::File PresetManager::userPresetFolderFor(const juce::String& pluginName)
+{
+#if JUCE_LINUX || JUCE_BSD
+    // User data belongs under $XDG_DATA_HOME; the basedir rules say a relative value is ignored.
+    const auto* dataHome = std::getenv("XDG_DATA_HOME");
+    const juce::String configured =
+        dataHome != nullptr ? juce::String(juce::CharPointer_UTF8(dataHome)) : juce::String();
+    const auto base =
+        juce::File::isAbsolutePath(configured) ? juce::File(configured) : juce::File("~/.local/share");
+    return base.getChildFile("Tandrel").getChildFile(pluginName);
+#else
+    return oldUserPresetFolderFor(pluginName);
+#endif
+}
+
+juce::File PresetManager::oldUserPresetFolderFor(const juce::String& pluginName)
+{
+    return juce::File("~/Library/Audio/Presets/Tandrel").getChildFile(pluginName);
+}
+
+int PresetManager::copyPresetsFromOldFolder(const juce::File& oldFolder, const juce::File& folder)
+{
+    if (oldFolder == folder || !oldFolder.isDirectory())
+        return 0;
+
+    // Done once: a preset the user deletes here later must not come back from the old folder.
+    const auto marker = folder.getChildFile(copiedFromOldFolderMarker);
+    if (marker.exists() || !folder.createDirectory())
+        return 0;
+
+    int copied = 0;
+    for (const auto& file : oldFolder.findChildFiles(juce::File::findFiles, false, "*" + extension,
+                                                     juce::File::FollowSymlinks::no))
+    {
+        const auto target = folder.getChildFile(file.getFileName());
+        if (!isUsableUserPresetName(file.getFileNameWithoutExtension()) || target.exists() ||
+            file.getSize() > maxUserPresetFileBytes)
+            continue;
+
+        if (file.copyFileTo(target))
+            ++copied;
+    }
+
+    marker.replaceWithText("Presets from " + oldFolder.getFullPathName() + " were copied here once.\n");
+    return copied;
+}
+
 void PresetManager::initialiseDirectoriesLocation()
 {
-    defaultUserDirectory =
-        juce::File("~/Library/Audio/Presets/Tandrel/" + valueTreeState.processor.getName());
-    defaultUserDirectory.createDirectory();
+    const auto name = valueTreeState.processor.getName();
+    defaultUserDirectory = userPresetFolderFor(name);
+    copyPresetsFromOldFolder(oldUserPresetFolderFor(name), defaultUserDirectory);
 }
 
 void PresetManager::createUserPresetsFolder()

@@ -25,6 +25,8 @@ class PresetManager : public juce::ValueTree::Listener
 public:
     static const juce::String extension;
     static const juce::String presetNameProperty;
+    // Left in the user folder once the presets of the old folder have been copied into it.
+    static const juce::String copiedFromOldFolderMarker;
 
     PresetManager(juce::AudioProcessorValueTreeState& state, juce::ValueTree factoryPresetTree);
     ~PresetManager() override;
@@ -55,6 +57,15 @@ public:
     int loadPreviousPreset(const PresetRef& preset);
 
     juce::String getCurrentPresetName() const;
+
+    // Where user presets live: on Linux $XDG_DATA_HOME/Tandrel/<plug-in name>, or
+    // ~/.local/share/Tandrel/<plug-in name> when the variable is unset or not an absolute path.
+    static juce::File userPresetFolderFor(const juce::String& pluginName);
+    // Where earlier versions kept them on every system: ~/Library/Audio/Presets/Tandrel/<name>.
+    static juce::File oldUserPresetFolderFor(const juce::String& pluginName);
+    // Copies the presets of `oldFolder` into `folder`, once per folder: a file of the same name
+    // already in `folder` is kept, and `oldFolder` is only read. Returns how many were copied.
+    static int copyPresetsFromOldFolder(const juce::File& oldFolder, const juce::File& folder);
 
     // The user preset folder, fixed at construction.
     const juce::File& getUserDirectory() const noexcept { return defaultUserDirectory; }

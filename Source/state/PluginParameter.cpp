@@ -38,6 +38,60 @@ juce::StringArray bandTypeNames()
 }
 
 //==============================================================================
+std::optional<double> readNumberWithUnit(const juce::String& text, std::initializer_list<TextUnit> units)
+{
+    const auto trimmed = text.trim();
+    const auto* const start = trimmed.toRawUTF8();
+    const auto* p = start;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    const auto* const mantissa = p;
+    while (isDigit(*p))
+        ++p;
+    bool anyDigits = p != mantissa;
+    if (*p == '.')
+    {
+        const auto* const fraction = ++p;
+        while (isDigit(*p))
+            ++p;
+        anyDigits = anyDigits || p != fraction;
+    }
+    if (!anyDigits)
+        return std::nullopt;
+
+    // An exponent counts only when digits follow it; "1e" is not a number.
+    if (*p == 'e' || *p == 'E')
+    {
+        const auto* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (isDigit(*q))
+        {
+            while (isDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+
+    const auto number = juce::String(start, static_cast<size_t>(p - start)).getDoubleValue();
+    const auto unit = juce::String(juce::CharPointer_UTF8(p)).trimStart();
+    if (unit.isEmpty())
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+
+    for (const auto& candidate : units)
+        if (unit.equalsIgnoreCase(candidate.name))
+        {
+            const auto value = number * candidate.factor;
+            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+        }
+
+    return std::nullopt;
+}
+
+//==============================================================================
 juce::String FrequencyTextConverter::operator()(float value, int) const
 {
     if (value < 1000.0f)
@@ -48,11 +102,9 @@ juce::String FrequencyTextConverter::operator()(float value, int) const
 
 float FrequencyTextConverter::operator()(const juce::String& text) const
 {
-    // The unit is removed by length, whatever those characters are: "440" alone reads as 4.
-    if (text.endsWith(" kHz"))
-        return static_cast<float>(text.dropLastCharacters(4).getDoubleValue()) * 1000.0f;
-
-    return static_cast<float>(text.dropLastCharacters(3).getDoubleValue());
+    // Unusable text reads as 0 Hz, which the range turns into its lowest frequency.
+    const auto reading = readNumberWithUnit(text, {{"khz", 1000.0}, {"k", 1000.0}, {"hz", 1.0}});
+    return static_cast<float>(reading.value_or(0.0));
 }
 
 juce::String GainTextConverter::operator()(float value, int) const
@@ -64,8 +116,14 @@ juce::String GainTextConverter::operator()(float value, int) const
 
 float GainTextConverter::operator()(const juce::String& text) const
 {
-    const auto db = static_cast<float>(text.dropLastCharacters(3).getDoubleValue());
+    // Unusable text reads as 0 dB (unity), as it always has.
+    const auto db = static_cast<float>(readNumberWithUnit(text, {{"db", 1.0}}).value_or(0.0));
     return db > -100.0f ? std::pow(10.0f, db * 0.05f) : 0.0f;
+}
+
+float DecibelTextConverter::operator()(const juce::String& text) const
+{
+    return static_cast<float>(readNumberWithUnit(text, {{"db", 1.0}}).value_or(0.0));
 }
 
 //==============================================================================
@@ -109,7 +167,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
 
         layout.add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{ParamIDs::bandGain[(size_t)band], versionHint}, prefix + "Gain",
-            ParamRanges::bandGain(), 0.0f));
+            ParamRanges::bandGain(), 0.0f,
+            juce::AudioParameterFloatAttributes().withValueFromStringFunction(DecibelTextConverter{})));
 
         layout.add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{ParamIDs::bandQuality[(size_t)band], versionHint}, prefix + "Q",

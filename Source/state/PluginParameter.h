@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 
 namespace ParamIDs
 {
@@ -48,18 +50,37 @@ juce::StringArray bandTypeNames();
 inline constexpr std::array<float, ParamIDs::numBands> defaultBandFrequencies{20.0f,   200.0f,  1000.0f,
                                                                               5000.0f, 8000.0f, 20000.0f};
 
-// Frequencies below 1 kHz read "440 Hz", from 1 kHz up "2.50 kHz". Parsing drops the unit by
-// length ("Hz" with its space, or " kHz"), then reads a number from the start of what is left.
+// A unit a typed value may carry, and what a number in that unit is worth in the parameter's own.
+struct TextUnit
+{
+    const char* name; // compared without regard to case
+    double factor;
+};
+
+// Reads text as users type values: a plain decimal number (sign, digits, point, exponent), then
+// optionally one of `units`, with or without a space, in any letter case, surrounded by spaces
+// or not. Anything else ("1.2.3", "5-", "1e", "abc", "") gives no value.
+std::optional<double> readNumberWithUnit(const juce::String& text, std::initializer_list<TextUnit> units);
+
+// Frequencies below 1 kHz read "440 Hz", from 1 kHz up "2.50 kHz". Typed text is a number in Hz,
+// or in kHz with "kHz" or "k" after it ("2.5k", "2.5 kHz"); "Hz" after a number is allowed.
 struct FrequencyTextConverter
 {
     juce::String operator()(float value, int maximumLength) const;
     float operator()(const juce::String& text) const;
 };
 
-// Gain factors shown in dB with one decimal, -100 dB standing for silence.
+// Gain factors shown in dB with one decimal, -100 dB standing for silence. Typed text is a number
+// in dB, with or without "dB" after it.
 struct GainTextConverter
 {
     juce::String operator()(float value, int maximumLength) const;
+    float operator()(const juce::String& text) const;
+};
+
+// Band gains are shown as plain numbers in dB; typed text may add "dB" as the gain factors do.
+struct DecibelTextConverter
+{
     float operator()(const juce::String& text) const;
 };
 

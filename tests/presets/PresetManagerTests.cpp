@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -37,6 +38,34 @@ std::map<juce::String, juce::String> snapshot(const juce::File& root)
     }
     return entries;
 }
+
+// Sets or unsets an environment variable for the object's life, restoring the old value afterwards.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* variableName, const char* value) : name(variableName)
+    {
+        const char* old = std::getenv(name);
+        hadPrevious = old != nullptr;
+        previous = hadPrevious ? old : "";
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (hadPrevious)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string previous;
+    bool hadPrevious = false;
+};
 } // namespace
 
 class PresetManagerTest : public ::testing::Test
@@ -46,6 +75,7 @@ protected:
     {
         ASSERT_TRUE(sandbox.isDirectory());
         home = std::make_unique<testsupport::ScopedHome>(sandbox);
+        dataHome = std::make_unique<ScopedVariable>("XDG_DATA_HOME", nullptr);
 
         processor = std::make_unique<StateOnlyProcessor>();
         factoryTree = makeFactoryTree();
@@ -53,7 +83,7 @@ protected:
         folder = manager->getUserDirectory();
 
         ASSERT_TRUE(folder.isAChildOf(sandbox)) << folder.getFullPathName();
-        ASSERT_EQ(folder, sandbox.getChildFile("Library/Audio/Presets/Tandrel/Tandrel EQ"));
+        ASSERT_EQ(folder, sandbox.getChildFile(".local/share/Tandrel/Tandrel EQ"));
         ASSERT_TRUE(folder.isDirectory());
     }
 
@@ -62,6 +92,7 @@ protected:
         // The processor goes first, as in the plug-in, where the manager outlives the state.
         processor.reset();
         manager.reset();
+        dataHome.reset();
         home.reset();
     }
 
@@ -113,6 +144,7 @@ protected:
     testsupport::TemporaryFolder temporaryFolder;
     const juce::File sandbox = temporaryFolder.get();
     std::unique_ptr<testsupport::ScopedHome> home;
+    std::unique_ptr<ScopedVariable> dataHome;
     juce::File folder;
     std::unique_ptr<StateOnlyProcessor> processor;
     juce::ValueTree factoryTree;
@@ -490,3 +522,130 @@ TEST_F(PresetManagerTest, UnusableValueInAPresetSkipsOnlyThatParameter)
         EXPECT_EQ(manager->getCurrentPresetName(), "Odd");
     }
 }
+
+//==============================================================================
+// Where the user folder is, and the one-time copy of presets from the folder earlier versions used.
+
+TEST(PresetFolder, FollowsXdgDataHomeWhenItIsAnAbsolutePathAndTheHomeFolderOtherwise)
+{
+    testsupport::TemporaryFolder temporaryFolder;
+    const auto sandbox = temporaryFolder.get();
+    testsupport::ScopedHome home(sandbox);
+    const auto absolute = sandbox.getChildFile("data").getFullPathName().toStdString();
+    struct Case
+    {
+        const char* label;
+        const char* dataHome;
+        juce::File expected;
+    } cases[] = {
+        {"unset", nullptr, sandbox.getChildFile(".local/share/Tandrel/Tandrel EQ")},
+        {"empty", "", sandbox.getChildFile(".local/share/Tandrel/Tandrel EQ")},
+        {"relative", "data", sandbox.getChildFile(".local/share/Tandrel/Tandrel EQ")},
+        {"absolute", absolute.c_str(), sandbox.getChildFile("data/Tandrel/Tandrel EQ")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(PresetManager::userPresetFolderFor("Tandrel EQ"), c.expected);
+
+        StateOnlyProcessor processor;
+        PresetManager manager(processor.parameters, juce::ValueTree("Presets"));
+        EXPECT_EQ(manager.getUserDirectory(), c.expected);
+        EXPECT_TRUE(c.expected.isDirectory());
+        // The old folder is never created.
+        EXPECT_FALSE(sandbox.getChildFile("Library").exists());
+    }
+}
+
+class PresetCopyOver : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            dataHome = std::make_unique<ScopedVariable>(
+                "XDG_DATA_HOME", sandbox.getChildFile("xdg").getFullPathName().toRawUTF8());
+        else
+            dataHome = std::make_unique<ScopedVariable>("XDG_DATA_HOME", nullptr);
+        folder = GetParam() ? sandbox.getChildFile("xdg/Tandrel/Tandrel EQ")
+                            : sandbox.getChildFile(".local/share/Tandrel/Tandrel EQ");
+    }
+
+    // A preset file with a band-1 gain, as the plug-in writes them.
+    void writePreset(const juce::File& file, float decibels)
+    {
+        auto tree = processor.parameters.copyState();
+        tree.getChildWithProperty("id", "eqGain_1")
+            .setProperty("value", static_cast<double>(decibels), nullptr);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(tree.createXml()->writeTo(file));
+    }
+
+    std::unique_ptr<PresetManager> openManager()
+    {
+        return std::make_unique<PresetManager>(processor.parameters, juce::ValueTree("Presets"));
+    }
+
+    testsupport::TemporaryFolder temporaryFolder;
+    const juce::File sandbox = temporaryFolder.get();
+    testsupport::ScopedHome home{sandbox};
+    std::unique_ptr<ScopedVariable> dataHome;
+    const juce::File oldFolder = sandbox.getChildFile("Library/Audio/Presets/Tandrel/Tandrel EQ");
+    juce::File folder;
+    StateOnlyProcessor processor;
+};
+
+TEST_P(PresetCopyOver, PresetsOfTheOldFolderAreCopiedKeepingSameNamedFilesAndTheOldFolderAsItWas)
+{
+    writePreset(oldFolder.getChildFile("Warm.preset"), 3.0f);
+    writePreset(oldFolder.getChildFile("Bright.preset"), 6.0f);
+    writePreset(oldFolder.getChildFile("Sub/Nested.preset"), 1.0f);
+    ASSERT_TRUE(oldFolder.getChildFile("notes.txt").replaceWithText("not a preset"));
+    // The user already has a "Bright" in the new folder: it stays as it is.
+    writePreset(folder.getChildFile("Bright.preset"), -9.0f);
+    const auto keptBright = folder.getChildFile("Bright.preset").loadFileAsString();
+    const auto oldBefore = snapshot(oldFolder);
+
+    auto manager = openManager();
+    ASSERT_EQ(manager->getUserDirectory(), folder);
+
+    EXPECT_EQ(folder.getChildFile("Warm.preset").loadFileAsString(),
+              oldFolder.getChildFile("Warm.preset").loadFileAsString());
+    EXPECT_EQ(folder.getChildFile("Bright.preset").loadFileAsString(), keptBright);
+    EXPECT_FALSE(folder.getChildFile("notes.txt").exists());
+    EXPECT_FALSE(folder.getChildFile("Sub").exists());
+    EXPECT_EQ(snapshot(oldFolder), oldBefore);
+    EXPECT_EQ(manager->getUserPresets(), juce::StringArray({"Bright", "Warm"}));
+
+    manager->loadPreset({"Warm", false});
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("eqGain_1")->load(), 3.0f);
+    manager->loadPreset({"Bright", false});
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("eqGain_1")->load(), -9.0f);
+}
+
+TEST_P(PresetCopyOver, CopyHappensOnceSoADeletedPresetStaysDeleted)
+{
+    writePreset(oldFolder.getChildFile("Warm.preset"), 3.0f);
+    openManager()->deletePreset("Warm");
+    ASSERT_FALSE(folder.getChildFile("Warm.preset").exists());
+    ASSERT_TRUE(oldFolder.getChildFile("Warm.preset").existsAsFile());
+
+    writePreset(oldFolder.getChildFile("Later.preset"), 1.0f);
+    auto manager = openManager();
+    EXPECT_TRUE(manager->getUserPresets().isEmpty());
+}
+
+TEST_P(PresetCopyOver, WithoutAnOldFolderNothingIsCopiedAndNoOldFolderAppears)
+{
+    auto manager = openManager();
+    EXPECT_TRUE(folder.isDirectory());
+    EXPECT_TRUE(manager->getUserPresets().isEmpty());
+    EXPECT_FALSE(sandbox.getChildFile("Library").exists());
+    EXPECT_EQ(PresetManager::copyPresetsFromOldFolder(oldFolder, folder), 0);
+    EXPECT_FALSE(sandbox.getChildFile("Library").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataHome, PresetCopyOver, ::testing::Values(true, false),
+                         [](const auto& info)
+                         { return std::string(info.param ? "XdgDataHomeSet" : "XdgDataHomeUnset"); });

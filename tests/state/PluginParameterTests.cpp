@@ -1,6 +1,8 @@
 // The host-facing parameter table: order, names, version hints, ranges, skews and value texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "state/PluginParameter.h"
@@ -136,19 +138,62 @@ TEST(PluginParameter, TypedTextBecomesTheValueTheRulesSay)
         float value;
         float tolerance;
     } cases[] = {
+        // Frequencies: a bare number is Hz; "Hz", "kHz" and "k" with or without a space, in any
+        // letter case, with spaces around.
         {"eqFrequency_2", "2.5 kHz", 2500.0f, 0.01f},
         {"eqFrequency_2", "440 Hz", 440.0f, 0.01f},
-        // The last three characters are dropped whatever they are: "2.5k" reads 2, "440" reads 4,
-        // and the range clamps both to 20 Hz.
-        {"eqFrequency_2", "2.5k", 20.0f, 0.0f},
-        {"eqFrequency_2", "440", 20.0f, 0.0f},
+        {"eqFrequency_2", "440", 440.0f, 0.01f},
+        {"eqFrequency_2", "440Hz", 440.0f, 0.01f},
+        {"eqFrequency_2", "440 hz", 440.0f, 0.01f},
+        {"eqFrequency_2", "  440 HZ  ", 440.0f, 0.01f},
+        {"eqFrequency_2", "1000", 1000.0f, 0.01f},
+        {"eqFrequency_2", "12000", 12000.0f, 0.01f},
+        {"eqFrequency_2", "2.5k", 2500.0f, 0.01f},
+        {"eqFrequency_2", "2.5K", 2500.0f, 0.01f},
+        {"eqFrequency_2", "2.5 k", 2500.0f, 0.01f},
+        {"eqFrequency_2", "2.5kHz", 2500.0f, 0.01f},
+        {"eqFrequency_2", "2.5KHZ", 2500.0f, 0.01f},
+        {"eqFrequency_2", ".5k", 500.0f, 0.01f},
+        {"eqFrequency_2", "1.5e3", 1500.0f, 0.01f},
+        {"eqFrequency_2", "+800", 800.0f, 0.01f},
+        // Out of range: the range clamps.
+        {"eqFrequency_2", "30k", 20000.0f, 0.0f},
+        {"eqFrequency_2", "5", 20.0f, 0.0f},
+        {"eqFrequency_2", "-440", 20.0f, 0.0f},
+        // Not a number, or partly one: read as nothing (0 Hz), which the range makes 20 Hz.
         {"eqFrequency_2", "", 20.0f, 0.0f},
+        {"eqFrequency_2", "abc", 20.0f, 0.0f},
+        {"eqFrequency_2", "1.2.3", 20.0f, 0.0f},
+        {"eqFrequency_2", "5-", 20.0f, 0.0f},
+        {"eqFrequency_2", "1e", 20.0f, 0.0f},
+        {"eqFrequency_2", "440 Hzz", 20.0f, 0.0f},
+        {"eqFrequency_2", "440 dB", 20.0f, 0.0f},
+        {"eqFrequency_2", "k", 20.0f, 0.0f},
+        {"eqFrequency_2", "Hz 440", 20.0f, 0.0f},
+        // Gain factors, typed in dB: a bare number or "dB" with or without a space.
         {"inGain", "0.0 dB", 1.0f, 1e-4f},
         {"inGain", "-6.0 dB", 0.501f, 0.006f},
+        {"inGain", "-6", 0.501f, 0.006f},
+        {"inGain", "-6dB", 0.501f, 0.006f},
+        {"inGain", " -6 db ", 0.501f, 0.006f},
+        {"outGain", "6 DB", 2.0f, 0.006f},
         {"inGain", "-100 dB", 0.0f, 0.0f},
         {"inGain", "-150.0 dB", 0.0f, 0.0f},
         {"outGain", "20 dB", 4.0f, 0.0f},
+        // Unusable gain text reads as 0 dB, as it always has.
+        {"outGain", "", 1.0f, 0.0f},
+        {"outGain", "dB", 1.0f, 0.0f},
+        {"outGain", "-6 Hz", 1.0f, 0.0f},
+        {"outGain", "--6", 1.0f, 0.0f},
+        {"outGain", "1.2.3 dB", 1.0f, 0.0f},
+        // Band gains, in dB.
         {"eqGain_1", "-3.5", -3.5f, 1e-5f},
+        {"eqGain_1", "-6dB", -6.0f, 1e-5f},
+        {"eqGain_1", "-6 dB", -6.0f, 1e-5f},
+        {"eqGain_1", "4.5 db", 4.5f, 1e-5f},
+        {"eqGain_1", "30", 24.0f, 0.0f},
+        {"eqGain_1", "5-", 0.0f, 0.0f},
+        {"eqGain_1", "abc", 0.0f, 0.0f},
         {"eqType_3", "HighShelf", 4.0f, 0.0f},
     };
     for (const auto& c : cases)
@@ -158,16 +203,71 @@ TEST(PluginParameter, TypedTextBecomesTheValueTheRulesSay)
     }
 }
 
+TEST(PluginParameter, EveryShownTextReadsBackToTheValueItShows)
+{
+    PluginProcessor processor;
+    struct Sweep
+    {
+        const char* id;
+        int steps;
+    } sweeps[] = {{"eqFrequency_3", 997}, {"inGain", 400}, {"outGain", 400}, {"eqGain_2", 4800}};
+    for (const auto& sweep : sweeps)
+    {
+        auto& parameter = param(processor, sweep.id);
+        for (int i = 0; i <= sweep.steps; ++i)
+        {
+            // Values the parameter can hold: positions across the host range, snapped.
+            const auto normalised = parameter.convertTo0to1(
+                parameter.convertFrom0to1(static_cast<float>(i) / static_cast<float>(sweep.steps)));
+            const auto shown = parameter.getText(normalised, 0);
+            SCOPED_TRACE(juce::String(sweep.id) + " '" + shown + "'");
+            EXPECT_EQ(parameter.getText(parameter.getValueForText(shown), 0), shown);
+        }
+    }
+}
+
 TEST(PluginParameter, ConvertersMatchTheirRulesOutsideTheParameterRanges)
 {
     FrequencyTextConverter frequency;
     GainTextConverter gain;
-    EXPECT_FLOAT_EQ(frequency(juce::String("2.5k")), 2.0f);
-    EXPECT_FLOAT_EQ(frequency(juce::String("440")), 0.0f); // three characters or fewer leave nothing
-    EXPECT_FLOAT_EQ(frequency(juce::String("4400")), 4.0f);
-    EXPECT_FLOAT_EQ(frequency(juce::String(" kHz")), 0.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String("2.5k")), 2500.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String("440")), 440.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String("4400")), 4400.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String("40 kHz")), 40000.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String(" kHz")), 0.0f); // no number is nothing
     EXPECT_FLOAT_EQ(frequency(juce::String("  12.5 kHz")), 12500.0f);
+    EXPECT_FLOAT_EQ(frequency(juce::String("1e999")), 0.0f); // not a finite number
     EXPECT_NEAR(gain(juce::String("20 dB")), 10.0f, 1e-4f);
     EXPECT_EQ(gain(juce::String("dB")), 1.0f); // nothing readable is 0 dB
     EXPECT_EQ(gain(-1.0f, 0), "-100.0 dB");
+    // Every gain text the converter writes reads back to a factor it writes the same way.
+    for (int tenths = -1000; tenths <= 120; ++tenths)
+    {
+        const auto shown = gain(std::pow(10.0f, static_cast<float>(tenths) / 200.0f), 0);
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(gain(gain(shown), 0), shown);
+    }
+}
+
+TEST(PluginParameter, NumbersWithUnitsAreReadOnlyWhenTheWholeTextIsUsable)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"12", 12.0},    {"-12.5", -12.5}, {"+3", 3.0},  {"3.", 3.0}, {".25", 0.25},
+        {"2e3", 2000.0}, {"2E-1", 0.2},    {"2 u", 2.0}, {"2U", 2.0}, {" 2 uu ", 4.0},
+        {"", {}},        {" ", {}},        {"-", {}},    {".", {}},   {"1.2.3", {}},
+        {"5-", {}},      {"1e", {}},       {"1e+", {}},  {"abc", {}}, {"u", {}},
+        {"2 u u", {}},   {"2 v", {}},      {"nan", {}},  {"inf", {}}, {"1,5", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String("'") + c.text + "'");
+        const auto read = readNumberWithUnit(c.text, {{"uu", 2.0}, {"u", 1.0}});
+        ASSERT_EQ(read.has_value(), c.value.has_value());
+        if (read)
+            EXPECT_DOUBLE_EQ(*read, *c.value);
+    }
 }

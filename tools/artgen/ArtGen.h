@@ -70,6 +70,11 @@ struct NamedText
 };
 std::vector<NamedText> makeBandTypeIcons();
 
+// The Standalone's application icon at one size (square, in pixels), for the hicolor theme.
+juce::Image drawAppIcon(int size);
+// The sizes the icon is drawn at for desktop menus and launchers.
+inline constexpr int appIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 // The factory preset document.
 juce::String makeFactoryPresetDocument();
 

@@ -1,7 +1,9 @@
 // Command-line entry of the artwork generator.
 //
-//   tandrel_artgen <resources folder> <contact sheet file>
+//   tandrel_artgen <resources folder> <contact sheet file> [<icon theme folder>]
 //
+// With the third argument, the Standalone's application icon is also written there, one PNG
+// per size as hicolor/<size>x<size>/apps/tandrel-eq.png.
 // The fonts must already be in the resources folder (the regenerate script copies them there);
 // they are used for the lettering in the bitmaps. Everything else in the folder that this tool
 // owns is rewritten: the PNG images, the SVG band-type icons and the factory preset document.
@@ -35,9 +37,9 @@ bool writeText(const juce::File& file, const juce::String& text)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::cerr << "usage: tandrel_artgen <resources folder> <contact sheet file>\n";
+        std::cerr << "usage: tandrel_artgen <resources folder> <contact sheet file> [<icon theme folder>]\n";
         return 2;
     }
 
@@ -63,6 +65,18 @@ int main(int argc, char* argv[])
         ok = writeText(resources.getChildFile(icon.fileName), icon.text) && ok;
 
     ok = writeText(resources.getChildFile("FactoryPresets.xml"), artgen::makeFactoryPresetDocument()) && ok;
+
+    if (argc == 4)
+    {
+        const juce::File themes(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
+        for (const auto size : artgen::appIconSizes)
+        {
+            const auto folder = themes.getChildFile("hicolor").getChildFile(juce::String(size) + "x" +
+                                                                            juce::String(size) + "/apps");
+            ok = folder.createDirectory().wasOk() &&
+                 writePng(folder.getChildFile("tandrel-eq.png"), artgen::drawAppIcon(size)) && ok;
+        }
+    }
 
     sheetFile.getParentDirectory().createDirectory();
     ok = writePng(sheetFile, artgen::drawContactSheet(images, icons, fonts)) && ok;
