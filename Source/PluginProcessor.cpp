@@ -44,6 +44,7 @@ PluginProcessor::PluginProcessor() : parameters(*this, nullptr, stateType, creat
         dynamic_cast<juce::AudioParameterBool*>(parameters.getParameter(ParamIDs::processStereoMode));
     prePostMode = dynamic_cast<juce::AudioParameterBool*>(parameters.getParameter(ParamIDs::prePostMode));
     dryWet = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(ParamIDs::dryWet));
+    responseMode = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(ParamIDs::responseMode));
 
     equalizer.setRecordSource([this] { return makeBandRecords(); });
     equalizer.setGlideTime(glideSeconds);
@@ -57,6 +58,7 @@ PluginProcessor::PluginProcessor() : parameters(*this, nullptr, stateType, creat
         parameters.addParameterListener(ParamIDs::bandGain[band], this);
         parameters.addParameterListener(ParamIDs::bandQuality[band], this);
     }
+    parameters.addParameterListener(ParamIDs::responseMode, this);
 
     parameters.state.setProperty(PresetManager::presetNameProperty, juce::String(), nullptr);
 
@@ -104,6 +106,7 @@ Equalizer<float>::Records PluginProcessor::makeBandRecords() const
         r.frequency = bandFrequency[band]->get();
         r.gain = bandGain[band]->get();
         r.quality = bandQuality[band]->get();
+        r.analogMatched = responseMode->getIndex() == 1;
     }
     return records;
 }
@@ -394,11 +397,14 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     // The parameter store resets any parameter the tree does not mention to its default. A
     // restored session keeps such parameters as they are, so give them a child with their
-    // current value before the swap.
+    // current value before the swap. A parameter added after the first release is the
+    // exception: a session without it was saved before it existed and sounds as it did then
+    // with the parameter's default.
     for (auto* parameter : getParameters())
     {
         auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (withId == nullptr || tree.getChildWithProperty("id", withId->getParameterID()).isValid())
+        if (withId == nullptr || tree.getChildWithProperty("id", withId->getParameterID()).isValid() ||
+            withId->getVersionHint() > 1)
             continue;
         juce::ValueTree child("PARAM");
         child.setProperty("id", withId->getParameterID(), nullptr);

@@ -74,6 +74,7 @@ private:
     juce::AudioParameterBool* processStereoMode = nullptr;
     juce::AudioParameterBool* prePostMode = nullptr;
     juce::AudioParameterFloat* dryWet = nullptr;
+    juce::AudioParameterChoice* responseMode = nullptr;
 
 public:
     Equalizer<float> equalizer;

@@ -1,4 +1,5 @@
-// The 35 parameters hosts see, in host order, written out by hand: the table the in-process
+// The parameters hosts see, in host order, written out by hand: the 35 of the first release,
+// then those added since, each after the last. The table the in-process
 // parameter tests and the hosted-binary tests both check against.
 #pragma once
 
@@ -46,7 +47,10 @@ inline constexpr ExpectedParameter expectedParameters[] = {
     {"prePostMode", "Pre/Post"},
     {"outGain", "Output Gain"},
     {"dryWet", "Dry Wet Mix"},
+    {"responseMode", "Response"},
 };
 
-inline constexpr int numExpectedParameters = 35;
+inline constexpr int numExpectedParameters = 36;
+// The parameters of the first release; sessions and presets written then hold these alone.
+inline constexpr int numFirstReleaseParameters = 35;
 } // namespace testsupport

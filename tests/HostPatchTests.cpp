@@ -54,9 +54,17 @@ TEST(Vst3Wrapper, ProcessBlockDoesNotAllocate)
     juce::MidiBuffer midi;
     std::size_t allocations = 0;
     constexpr int blocks = 64;
+    // Automation at every block start and the host's bypass going on and off, so band glides and
+    // bypass fades run inside the counted calls (the host's own calls stay outside them).
+    auto* frequency = hosttest::findByName(*plugin, "Band 3: Frequency");
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE(frequency, nullptr);
+    ASSERT_NE(bypass, nullptr);
     for (int b = 0; b < blocks; ++b)
     {
         testsupport::fillSine(buffer, sampleRate, 440.0, 0.25f, (long long)b * blockSize);
+        frequency->setValueNotifyingHost((float)(b % 16) / 16.0f);
+        bypass->setValueNotifyingHost((b / 16) % 2 == 1 ? 1.0f : 0.0f);
         testsupport::ScopedAllocationCounter counter;
         plugin->processBlock(buffer, midi);
         allocations += counter.count();

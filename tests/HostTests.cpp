@@ -136,7 +136,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
-TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
+TEST_P(HostedPlugin, ShowsItsParametersByNameInHostOrder)
 {
     EXPECT_EQ(plugin->getName(), "Tandrel EQ");
     juce::StringArray hostedNames;
@@ -145,8 +145,8 @@ TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
 
     if (GetParam() == Format::vst3)
     {
-        ASSERT_GE(hostedNames.size(), 35);
-        for (int i = 0; i < 35; ++i)
+        ASSERT_GE(hostedNames.size(), testsupport::numExpectedParameters);
+        for (int i = 0; i < testsupport::numExpectedParameters; ++i)
             EXPECT_EQ(hostedNames[i], testsupport::expectedParameters[i].name) << i;
     }
     else
@@ -156,8 +156,8 @@ TEST_P(HostedPlugin, ShowsItsThirtyFiveParametersByName)
         for (const auto& expected : testsupport::expectedParameters)
             EXPECT_TRUE(hostedNames.contains(expected.name)) << expected.name;
     }
-    // Anything beyond the 35 can only be the wrapper's own host bypass.
-    EXPECT_LE(hostedNames.size(), 36);
+    // Anything beyond ours can only be the wrapper's own host bypass.
+    EXPECT_LE(hostedNames.size(), testsupport::numExpectedParameters + 1);
     juce::StringArray expectedNames;
     for (const auto& expected : testsupport::expectedParameters)
         expectedNames.add(expected.name);

@@ -449,6 +449,7 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
     juce::AudioBuffer<float> block(2, blockSize);
     juce::MidiBuffer midi;
     std::size_t allocations = 0;
+    bool sawGlide = false;
     for (int i = 0; i < 3000; ++i)
     {
         testsupport::fillSine(block, fs, 997.0, 0.5f, (long long)i * blockSize);
@@ -456,14 +457,20 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
         // Some hosts deliver automation on the audio thread, just before the block.
         if (i % 3 == 0)
             setPlain(processor, ParamIDs::bandQuality[(size_t)(i % 6)], 0.2f + (float)(i % 50) * 0.1f);
-        processor.processBlock(block, midi);
+        // The host's bypass goes on and off too, so its fades run as well.
+        if ((i / 40) % 3 == 2)
+            processor.processBlockBypassed(block, midi);
+        else
+            processor.processBlock(block, midi);
         allocations += counter.count();
+        sawGlide = sawGlide || processor.equalizer.isGliding();
     }
     running.store(false);
     automation.join();
     reader.join();
     if (TANDREL_COUNTS_ALLOCATIONS)
         EXPECT_EQ(allocations, 0u);
+    EXPECT_TRUE(sawGlide) << "no band change was ever in flight";
 
     // Whatever happened in between, no update was lost: the bands end on the parameters' values.
     EXPECT_FALSE(processor.equalizer.hasPendingUpdate());

@@ -12,6 +12,7 @@
 
 #include "dsp/BandKernel.h"
 #include "dsp/BandType.h"
+#include "dsp/MatchedDesign.h"
 
 // The coefficient object (in the duplicator, where the response curve reads it) is written by
 // updaters under the band's lock. The audio thread copies its values with a try of that lock at
@@ -28,11 +29,14 @@ public:
         float frequency = 1000.0f;
         float gain = 0.0f;
         float quality = 0.707f;
+        // Designed to follow the analog shape up to the top of the band instead of through the
+        // bilinear transform.
+        bool analogMatched = false;
 
         bool operator==(const Parameter& o) const
         {
             return bypass == o.bypass && type == o.type && frequency == o.frequency && gain == o.gain &&
-                   quality == o.quality;
+                   quality == o.quality && analogMatched == o.analogMatched;
         }
         bool operator!=(const Parameter& o) const { return !(*this == o); }
     };
@@ -61,11 +65,18 @@ public:
     // hosts and interfaces do run) is designed just below it; its parameter keeps its value.
     static constexpr double maxFrequencyRatio = 0.49;
 
-    // The six raw coefficients b0, b1, b2, a0, a1, a2 for a record at a sample rate.
+    // The six raw coefficients b0, b1, b2, a0, a1, a2 for a record at a sample rate. "Digital"
+    // records get the framework's designs, exactly as a framework filter would hold them.
     static std::array<SampleType, 6> makeCoefficients(Parameter p, double fs)
     {
         using Maker = juce::dsp::IIR::ArrayCoefficients<SampleType>;
         p.frequency = std::min(p.frequency, static_cast<SampleType>(fs * maxFrequencyRatio));
+        if (p.analogMatched)
+        {
+            const auto d = MatchedDesign::coefficients(p.type, p.frequency, p.quality, p.gain, fs);
+            return keepPolesInside({(SampleType)d[0], (SampleType)d[1], (SampleType)d[2], (SampleType)d[3],
+                                    (SampleType)d[4], (SampleType)d[5]});
+        }
         const SampleType gainFactor =
             p.gain > SampleType(-100) ? std::pow(SampleType(10), p.gain * SampleType(0.05)) : SampleType(0);
 
@@ -121,6 +132,10 @@ public:
     void parameter(const Parameter& p)
     {
         const auto fs = sampleRate.load();
+        // An update recomputes every band; one whose record and rate are what it was designed
+        // for keeps its coefficients (the analog-matched design is not cheap).
+        if (designed && p == currentParameter && fs == designRate)
+            return;
         const auto raw = makeCoefficients(p, fs);
         const juce::SpinLock::ScopedLockType sl(lock);
         *duplicator.state = raw;
@@ -130,6 +145,7 @@ public:
         latestSection = {c[0], c[1], c[2], c[3], c[4]};
         currentParameter = p;
         designRate = fs;
+        designed = true;
     }
 
     // Audio thread: runs this band alone over the block (a bypassed context still updates the
@@ -191,6 +207,7 @@ private:
     std::atomic<double> sampleRate{44100.0};
     size_t numChannelFilters = 0;
     double designRate = 44100.0;
+    bool designed = false; // written with the coefficients, under the lock
 
     BandKernel::Section latestSection; // guarded by lock
     BandKernel::Section audioSection;  // audio thread only

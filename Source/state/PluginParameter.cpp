@@ -126,10 +126,18 @@ float DecibelTextConverter::operator()(const juce::String& text) const
     return static_cast<float>(readNumberWithUnit(text, {{"db", 1.0}}).value_or(0.0));
 }
 
+juce::StringArray responseModeNames()
+{
+    return {"Digital", "Analog-matched"};
+}
+
 //==============================================================================
 namespace
 {
 constexpr int versionHint = 1;
+// Parameters added after the first release carry the version that added them; a saved session
+// without them is older than they are (see PluginProcessor::setStateInformation).
+constexpr int responseModeVersionHint = 2;
 
 std::unique_ptr<juce::AudioParameterFloat> makeGainFactorParameter(const char* id, const char* name)
 {
@@ -184,5 +192,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
     // Dry/wet carries no version hint: sessions have always stored it without one.
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{ParamIDs::dryWet}, "Dry Wet Mix",
                                                            ParamRanges::dryWet(), 1.0f));
+
+    layout.add(std::make_unique<juce::AudioParameterChoice>(
+        juce::ParameterID{ParamIDs::responseMode, responseModeVersionHint}, "Response", responseModeNames(),
+        0));
     return layout;
 }

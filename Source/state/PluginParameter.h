@@ -15,6 +15,8 @@ inline constexpr const char* outGain = "outGain";
 inline constexpr const char* processStereoMode = "processStereoMode";
 inline constexpr const char* prePostMode = "prePostMode";
 inline constexpr const char* dryWet = "dryWet";
+// Added after the first release: hosts see it after the 35 above.
+inline constexpr const char* responseMode = "responseMode";
 
 inline constexpr int numBands = 6;
 
@@ -46,6 +48,10 @@ juce::NormalisableRange<float> dryWet();
 
 // The six band types in the order of the type choice list.
 juce::StringArray bandTypeNames();
+
+// How the bands are designed, in the order of the response choice list: "Digital" (the bands as
+// they always were) or "Analog-matched" (following the analog shapes up to the top of the band).
+juce::StringArray responseModeNames();
 
 inline constexpr std::array<float, ParamIDs::numBands> defaultBandFrequencies{20.0f,   200.0f,  1000.0f,
                                                                               5000.0f, 8000.0f, 20000.0f};

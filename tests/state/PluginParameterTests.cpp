@@ -34,11 +34,11 @@ float valueFor(PluginProcessor& p, const char* id, const juce::String& text)
 }
 } // namespace
 
-TEST(PluginParameter, HostSeesThirtyFiveParametersInTableOrderWithNamesAndVersionHints)
+TEST(PluginParameter, HostSeesTheParametersInTableOrderWithNamesAndVersionHints)
 {
     PluginProcessor processor;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ(parameters.size(), 35);
+    ASSERT_EQ(parameters.size(), testsupport::numExpectedParameters);
 
     for (int i = 0; i < parameters.size(); ++i)
     {
@@ -47,8 +47,8 @@ TEST(PluginParameter, HostSeesThirtyFiveParametersInTableOrderWithNamesAndVersio
         ASSERT_NE(withId, nullptr);
         EXPECT_EQ(withId->getParameterID(), testsupport::expectedParameters[i].id);
         EXPECT_EQ(withId->getName(100), testsupport::expectedParameters[i].name);
-        EXPECT_EQ(withId->getVersionHint(),
-                  juce::String(testsupport::expectedParameters[i].id) == "dryWet" ? 0 : 1);
+        const juce::String id = testsupport::expectedParameters[i].id;
+        EXPECT_EQ(withId->getVersionHint(), id == "dryWet" ? 0 : id == "responseMode" ? 2 : 1);
         EXPECT_TRUE(withId->isAutomatable());
         EXPECT_EQ(withId->getLabel(), "");
     }

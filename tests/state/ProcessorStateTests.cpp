@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "ExpectedParameters.h"
 #include "ProcessorTestSupport.h"
 
 using namespace testsupport;
@@ -22,7 +23,7 @@ TEST(ProcessorState, FreshStateRoundTripsIntoAnotherInstance)
     const auto tree = b.getState().copyState();
     EXPECT_TRUE(tree.hasType("TandrelEQ"));
     EXPECT_EQ(tree.getProperty("presetName").toString(), "");
-    EXPECT_EQ(tree.getNumChildren(), 35);
+    EXPECT_EQ(tree.getNumChildren(), testsupport::numExpectedParameters);
     EXPECT_TRUE(tree.isEquivalentTo(a.getState().copyState()));
     EXPECT_EQ(saveState(b), chunk);
 }
