@@ -75,6 +75,12 @@ const Motion motions[] = {
      "eqType_3",
      [](double t) { return t >= switchAt ? 4.0f : 2.0f; }},
     {"host bypass on", -100.0, true, {}, "", [](double t) { return t >= switchAt ? 1.0f : 0.0f; }},
+    {"response to Analog-matched",
+     -100.0,
+     false,
+     {2.0f, 9000.0f, 12.0f, 1.0f},
+     "responseMode",
+     [](double t) { return t >= switchAt ? 1.0f : 0.0f; }},
 };
 
 struct Run
@@ -141,6 +147,7 @@ std::vector<float> render(juce::AudioPluginInstance& plugin, bool vst3, const Mo
     EXPECT_TRUE(parameters.set("eqGain_3", motion.start.gain));
     EXPECT_TRUE(parameters.set("eqQuality_3", motion.start.quality));
     EXPECT_TRUE(parameters.set("eqBypass3", 0.0f));
+    EXPECT_TRUE(parameters.set("responseMode", 0.0f));
     if (hostBypass != nullptr)
         hostBypass->setValueNotifyingHost(0.0f);
     EXPECT_TRUE(setMoving(0.0)) << motion.name;

@@ -38,6 +38,8 @@ PluginEditor::PluginEditor(PluginProcessor& p)
         std::make_unique<ImageToggleButton>(tree, ParamIDs::prePostMode, ImageToggleButton::Large);
     content.addAndMakeVisible(*stereoModeButton);
     content.addAndMakeVisible(*prePostButton);
+    responseModeSwitch = std::make_unique<ResponseModeSwitch>(tree, ParamIDs::responseMode);
+    content.addAndMakeVisible(*responseModeSwitch);
 
     // Above the switches, below the knobs.
     content.addAndMakeVisible(responseCurve);
@@ -126,6 +128,8 @@ void PluginEditor::resized()
     gainKnob->setBounds(relativeBounds(w, h, 0.209f, 0.73f, 0.041f, 0.135f));
     stereoModeButton->setBounds(relativeBounds(w, h, 0.815f, 0.21f, 0.065f, 0.195f));
     prePostButton->setBounds(relativeBounds(w, h, 0.815f, 0.475f, 0.065f, 0.195f));
+    // In the strip above the spectrum, between its title and the maker's name.
+    responseModeSwitch->setBounds(relativeBounds(w, h, 0.5f, 0.138f, 0.13f, 0.04f));
     dryWetKnob->setBounds(relativeBounds(w, h, 0.818f, 0.73f, 0.059f, 0.18f));
 }
 

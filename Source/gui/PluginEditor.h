@@ -12,6 +12,7 @@
 #include "gui/Buttons.h"
 #include "gui/Knobs.h"
 #include "gui/ResponseCurveComponent.h"
+#include "gui/ResponseModeSwitch.h"
 #include "gui/TandrelBaseGUI.h"
 
 // The equalizer's editor: the base editor plus the response curve, the three knobs of the
@@ -39,6 +40,7 @@ public:
     PluginProcessor& pluginProcessor;
     std::unique_ptr<ImageToggleButton> stereoModeButton;
     std::unique_ptr<ImageToggleButton> prePostButton;
+    std::unique_ptr<ResponseModeSwitch> responseModeSwitch;
     ResponseCurveComponent responseCurve;
     std::unique_ptr<RotaryKnob> frequencyKnob;
     std::unique_ptr<RotaryKnob> qualityKnob;

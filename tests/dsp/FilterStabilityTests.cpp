@@ -1,4 +1,5 @@
-// Every band shape stays stable at every sample rate a host may run, whatever its settings.
+// Every band shape stays stable at every sample rate a host may run, whatever its settings, in
+// either response mode.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,7 +25,8 @@ std::vector<StabilityCase> extremeSettings()
             for (float frequency : {20.0f, 20000.0f})
                 for (float quality : {0.1f, 10.0f})
                     for (float gain : {-24.0f, 24.0f})
-                        cases.push_back({rate, {false, type, frequency, gain, quality}});
+                        for (bool analogMatched : {false, true})
+                            cases.push_back({rate, {false, type, frequency, gain, quality, analogMatched}});
     return cases;
 }
 
@@ -32,7 +34,7 @@ juce::String describe(const StabilityCase& c)
 {
     return juce::String(c.sampleRate) + " Hz, " + bandTypeNameList[(size_t)c.record.type] + " " +
            juce::String(c.record.frequency) + " Hz, Q " + juce::String(c.record.quality) + ", " +
-           juce::String(c.record.gain) + " dB";
+           juce::String(c.record.gain) + " dB" + (c.record.analogMatched ? ", analog-matched" : "");
 }
 } // namespace
 

@@ -99,6 +99,7 @@ TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
                                                     editor.deleteOverlay.get(),
                                                     editor.stereoModeButton.get(),
                                                     editor.prePostButton.get(),
+                                                    editor.responseModeSwitch.get(),
                                                     &editor.responseCurve,
                                                     editor.frequencyKnob.get(),
                                                     editor.qualityKnob.get(),
