@@ -38,8 +38,9 @@ struct Setup
     bool activeBands = true;
     int channels = 2;
     int blockSize = defaultBlockSize;
-    int bypassedBands = 0; // the first this many bands bypassed
-    bool moving = false;   // every band always on its way to a new frequency (see below)
+    int bypassedBands = 0;     // the first this many bands bypassed
+    bool moving = false;       // every band always on its way to a new frequency (see below)
+    bool countUpdates = false; // with moving: the parameter updates count as well
 };
 
 void runProcessBlock(benchmark::State& state, Setup setup)
@@ -74,17 +75,27 @@ void runProcessBlock(benchmark::State& state, Setup setup)
     fillNoise(source);
     juce::MidiBuffer midi;
     size_t blockCount = 0;
+    // Looked up once, as a host holds its parameter objects.
+    std::array<juce::RangedAudioParameter*, 6> frequencies{};
+    for (size_t band = 0; band < 6; ++band)
+        frequencies[band] = processor.getState().getParameter(ParamIDs::bandFrequency[band]);
     for (auto _ : state)
     {
         if (setup.moving)
         {
             // One band a block, as host automation would, each a few per cent away from where
             // it was: a change takes far longer than six blocks to arrive, so all six bands
-            // glide all the time. The update this starts on the calling thread is counted too.
+            // glide all the time. The update this starts on the calling thread is counted only
+            // in the variant that says so.
+            if (!setup.countUpdates)
+                state.PauseTiming();
             const size_t band = blockCount % 6;
             const float factor = (blockCount / 6) % 2 == 0 ? 1.03f : 1.0f;
-            setPlain(processor, ParamIDs::bandFrequency[band], sixActiveBands[band].frequency * factor);
+            frequencies[band]->setValueNotifyingHost(
+                frequencies[band]->convertTo0to1(sixActiveBands[band].frequency * factor));
             ++blockCount;
+            if (!setup.countUpdates)
+                state.ResumeTiming();
         }
         block.makeCopyOf(source, true);
         processor.processBlock(block, midi);
@@ -126,6 +137,13 @@ void BM_ProcessBlockSixBandsMoving(benchmark::State& state)
 {
     Setup setup;
     setup.moving = true;
+    runProcessBlock(state, setup);
+}
+void BM_ProcessBlockSixBandsMovingWithUpdates(benchmark::State& state)
+{
+    Setup setup;
+    setup.moving = true;
+    setup.countUpdates = true;
     runProcessBlock(state, setup);
 }
 
@@ -230,5 +248,6 @@ BENCHMARK(BM_ProcessBlockSixBandsBypassed)->Repetitions(5)->ReportAggregatesOnly
 BENCHMARK(BM_ProcessBlockSixActiveBands64)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands2048)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixBandsMoving)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixBandsMovingWithUpdates)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SampleMajorSixBiquadFloor)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -167,129 +167,156 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
 }
 
 // Ramped sections for a pair of channels, one in each lane of a double-precision register. A
-// section's output is  y = x * b0 + s1 (what its memories follow) and  o = x * direct + wet * s1
-// (what it hands on), which equals x + wet * (y - x) while keeping the chain's path through each
-// section to one multiply and one add.
-template <bool asFullWetMix>
+// section's output is  y = x * b0 + s1, which its memories follow. While a section fades
+// (`fades`), what it hands on is  o = x * direct + wet * s1, equal to x + wet * (y - x) with the
+// chain's path through the section kept to one multiply and one add; otherwise it hands on y
+// when its bit in activeMask is set and its own input when not, as the exact kernel does.
+template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>
 void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ramps, Memory* const* memories,
-                   size_t numSections) noexcept
+                   std::index_sequence<k...>) noexcept
 {
-    struct Lanes
-    {
-        __m128d b0, b1, b2, a1, a2, wet, direct;
-        __m128d db0, db1, db2, da1, da2, dwet, ddirect;
-        __m128d s1, s2;
-    };
-    Lanes lanes[chainLength];
-    for (size_t j = 0; j < numSections; ++j)
+    __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
+    __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
+    __m128d wet[chainLength], direct[chainLength], dwet[chainLength], ddirect[chainLength];
+    __m128d s1[chainLength], s2[chainLength];
+    const auto load = [&](size_t j)
     {
         const auto& f = ramps[j].from;
         const auto& d = ramps[j].step;
-        lanes[j] = {_mm_set1_pd(f.b0),
-                    _mm_set1_pd(f.b1),
-                    _mm_set1_pd(f.b2),
-                    _mm_set1_pd(f.a1),
-                    _mm_set1_pd(f.a2),
-                    _mm_set1_pd(f.wet),
-                    _mm_set1_pd(f.direct),
-                    _mm_set1_pd(d.b0),
-                    _mm_set1_pd(d.b1),
-                    _mm_set1_pd(d.b2),
-                    _mm_set1_pd(d.a1),
-                    _mm_set1_pd(d.a2),
-                    _mm_set1_pd(d.wet),
-                    _mm_set1_pd(d.direct),
-                    _mm_setr_pd(memories[j][0].s1, memories[j][1].s1),
-                    _mm_setr_pd(memories[j][0].s2, memories[j][1].s2)};
-    }
+        b0[j] = _mm_set1_pd(f.b0), b1[j] = _mm_set1_pd(f.b1), b2[j] = _mm_set1_pd(f.b2);
+        a1[j] = _mm_set1_pd(f.a1), a2[j] = _mm_set1_pd(f.a2);
+        db0[j] = _mm_set1_pd(d.b0), db1[j] = _mm_set1_pd(d.b1), db2[j] = _mm_set1_pd(d.b2);
+        da1[j] = _mm_set1_pd(d.a1), da2[j] = _mm_set1_pd(d.a2);
+        wet[j] = _mm_set1_pd(f.wet), direct[j] = _mm_set1_pd(f.direct);
+        dwet[j] = _mm_set1_pd(d.wet), ddirect[j] = _mm_set1_pd(d.direct);
+        s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
+        s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
+    };
+    (load(k), ...);
 
     for (size_t i = 0; i < numSamples; ++i)
     {
         const __m128d input = _mm_setr_pd(left[i], right[i]);
         __m128d x = input;
-        for (size_t j = 0; j < numSections; ++j)
+        const auto section = [&](auto index)
         {
-            auto& l = lanes[j];
-            const __m128d y = _mm_add_pd(_mm_mul_pd(x, l.b0), l.s1);
-            const __m128d o = _mm_add_pd(_mm_mul_pd(x, l.direct), _mm_mul_pd(l.wet, l.s1));
-            l.s1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, l.b1), _mm_mul_pd(y, l.a1)), l.s2);
-            l.s2 = _mm_sub_pd(_mm_mul_pd(x, l.b2), _mm_mul_pd(y, l.a2));
-            x = o;
-            l.b0 = _mm_add_pd(l.b0, l.db0);
-            l.b1 = _mm_add_pd(l.b1, l.db1);
-            l.b2 = _mm_add_pd(l.b2, l.db2);
-            l.a1 = _mm_add_pd(l.a1, l.da1);
-            l.a2 = _mm_add_pd(l.a2, l.da2);
-            l.wet = _mm_add_pd(l.wet, l.dwet);
-            l.direct = _mm_add_pd(l.direct, l.ddirect);
-        }
+            constexpr size_t j = decltype(index)::value;
+            const __m128d y = _mm_add_pd(_mm_mul_pd(x, b0[j]), s1[j]);
+            __m128d handedOn = (activeMask >> j) & 1u ? y : x;
+            if constexpr (fades)
+                handedOn = _mm_add_pd(_mm_mul_pd(x, direct[j]), _mm_mul_pd(wet[j], s1[j]));
+            s1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, b1[j]), _mm_mul_pd(y, a1[j])), s2[j]);
+            s2[j] = _mm_sub_pd(_mm_mul_pd(x, b2[j]), _mm_mul_pd(y, a2[j]));
+            x = handedOn;
+            b0[j] = _mm_add_pd(b0[j], db0[j]);
+            b1[j] = _mm_add_pd(b1[j], db1[j]);
+            b2[j] = _mm_add_pd(b2[j], db2[j]);
+            a1[j] = _mm_add_pd(a1[j], da1[j]);
+            a2[j] = _mm_add_pd(a2[j], da2[j]);
+            if constexpr (fades)
+            {
+                wet[j] = _mm_add_pd(wet[j], dwet[j]);
+                direct[j] = _mm_add_pd(direct[j], ddirect[j]);
+            }
+        };
+        (section(std::integral_constant<size_t, k>{}), ...);
         if constexpr (asFullWetMix)
             x = _mm_add_pd(x, _mm_mul_pd(input, _mm_setzero_pd()));
-        alignas(16) double out[2];
-        _mm_store_pd(out, x);
-        left[i] = (float)out[0];
-        right[i] = (float)out[1];
+        left[i] = (float)_mm_cvtsd_f64(x);
+        right[i] = (float)_mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
     }
 
-    for (size_t j = 0; j < numSections; ++j)
+    const auto store = [&](size_t j)
     {
         alignas(16) double one[2], two[2];
-        _mm_store_pd(one, lanes[j].s1);
-        _mm_store_pd(two, lanes[j].s2);
+        _mm_store_pd(one, s1[j]);
+        _mm_store_pd(two, s2[j]);
         for (size_t ch = 0; ch < 2; ++ch)
         {
             memories[j][ch] = {(float)one[ch], (float)two[ch]};
             snapToZero(memories[j][ch].s1);
             snapToZero(memories[j][ch].s2);
         }
-    }
+    };
+    (store(k), ...);
 }
 
-template <bool asFullWetMix>
+template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>
 void runRampedSingle(float* samples, size_t numSamples, const Ramp* ramps, Memory* const* memories,
-                     size_t numSections) noexcept
+                     std::index_sequence<k...>) noexcept
 {
-    RampValues c[chainLength], d[chainLength];
-    double s1[chainLength], s2[chainLength];
-    for (size_t j = 0; j < numSections; ++j)
-    {
-        c[j] = ramps[j].from;
-        d[j] = ramps[j].step;
-        s1[j] = memories[j][0].s1;
-        s2[j] = memories[j][0].s2;
-    }
+    RampValues c[chainLength] = {ramps[k].from...};
+    const RampValues d[chainLength] = {ramps[k].step...};
+    double s1[chainLength] = {memories[k][0].s1...};
+    double s2[chainLength] = {memories[k][0].s2...};
 
     for (size_t i = 0; i < numSamples; ++i)
     {
         const double input = samples[i];
         double x = input;
-        for (size_t j = 0; j < numSections; ++j)
+        const auto section = [&](auto index)
         {
+            constexpr size_t j = decltype(index)::value;
             const double y = (x * c[j].b0) + s1[j];
-            const double o = (x * c[j].direct) + (c[j].wet * s1[j]);
+            double handedOn = (activeMask >> j) & 1u ? y : x;
+            if constexpr (fades)
+                handedOn = (x * c[j].direct) + (c[j].wet * s1[j]);
             s1[j] = (x * c[j].b1) - (y * c[j].a1) + s2[j];
             s2[j] = (x * c[j].b2) - (y * c[j].a2);
-            x = o;
+            x = handedOn;
             c[j].b0 += d[j].b0;
             c[j].b1 += d[j].b1;
             c[j].b2 += d[j].b2;
             c[j].a1 += d[j].a1;
             c[j].a2 += d[j].a2;
-            c[j].wet += d[j].wet;
-            c[j].direct += d[j].direct;
-        }
+            if constexpr (fades)
+            {
+                c[j].wet += d[j].wet;
+                c[j].direct += d[j].direct;
+            }
+        };
+        (section(std::integral_constant<size_t, k>{}), ...);
         if constexpr (asFullWetMix)
             x = x + input * 0.0;
         samples[i] = (float)x;
     }
 
-    for (size_t j = 0; j < numSections; ++j)
+    const auto store = [&](size_t j)
     {
         memories[j][0] = {(float)s1[j], (float)s2[j]};
         snapToZero(memories[j][0].s1);
         snapToZero(memories[j][0].s2);
-    }
+    };
+    (store(k), ...);
 }
+
+using RampedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*,
+                                  std::make_index_sequence<chainLength>) noexcept;
+using RampedSingleRunner = void (*)(float*, size_t, const Ramp*, Memory* const*,
+                                    std::make_index_sequence<chainLength>) noexcept;
+
+// Without fades, one specialisation per pattern of sections handing on their output; with fades,
+// one for all.
+template <bool asFullWetMix, unsigned... mask>
+constexpr std::array<RampedPairRunner, sizeof...(mask) + 1>
+rampedPairRunners(std::integer_sequence<unsigned, mask...>)
+{
+    return {&runRampedPair<mask, false, asFullWetMix>..., &runRampedPair<0, true, asFullWetMix>};
+}
+template <bool asFullWetMix, unsigned... mask>
+constexpr std::array<RampedSingleRunner, sizeof...(mask) + 1>
+rampedSingleRunners(std::integer_sequence<unsigned, mask...>)
+{
+    return {&runRampedSingle<mask, false, asFullWetMix>..., &runRampedSingle<0, true, asFullWetMix>};
+}
+
+constexpr auto rampedPairFiltered =
+    rampedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedPairMixed = rampedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedSingleFiltered =
+    rampedSingleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedSingleMixed =
+    rampedSingleRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
 } // namespace
 
 void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
@@ -310,24 +337,52 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
 void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
                    Memory* const* memories, size_t numSections, Output output) noexcept
 {
-    numSections = std::min(numSections, chainLength);
+    // Shorter chains are padded with sections that stand still and hand on their input.
+    Ramp paddedRamps[chainLength];
+    Memory scratch[chainLength][2];
+    const Ramp* padded = ramps;
+    if (numSections < chainLength)
+    {
+        std::copy(ramps, ramps + numSections, paddedRamps);
+        for (size_t j = numSections; j < chainLength; ++j)
+            paddedRamps[j].from.wet = 0.0, paddedRamps[j].from.direct = 1.0;
+        padded = paddedRamps;
+    }
+
+    // A section fades while its share moves or stands between 0 and 1; when none does, the
+    // shares are a pattern of whole sections.
+    unsigned activeMask = 0;
+    bool fades = false;
+    for (size_t j = 0; j < chainLength; ++j)
+    {
+        const auto& r = padded[j];
+        fades = fades || r.step.wet != 0.0 || (r.from.wet != 0.0 && r.from.wet != 1.0);
+        if (r.from.wet == 1.0)
+            activeMask |= 1u << j;
+    }
+    const size_t variant = fades ? numMasks : activeMask;
     const bool mixed = output == Output::filteredAsFullWetMix;
+    const auto sequence = std::make_index_sequence<chainLength>{};
+    const auto memoriesFrom = [&](size_t ch, Memory** into)
+    {
+        for (size_t j = 0; j < chainLength; ++j)
+            into[j] = j < numSections ? memories[j] + ch : scratch[j];
+    };
+
     size_t ch = 0;
     for (; ch + 2 <= numChannels; ch += 2)
     {
         Memory* pairMemories[chainLength];
-        for (size_t j = 0; j < numSections; ++j)
-            pairMemories[j] = memories[j] + ch;
-        (mixed ? runRampedPair<true> : runRampedPair<false>)(channels[ch], channels[ch + 1], numSamples,
-                                                             ramps, pairMemories, numSections);
+        memoriesFrom(ch, pairMemories);
+        (mixed ? rampedPairMixed : rampedPairFiltered)[variant](channels[ch], channels[ch + 1], numSamples,
+                                                                padded, pairMemories, sequence);
     }
     if (ch < numChannels)
     {
         Memory* singleMemories[chainLength];
-        for (size_t j = 0; j < numSections; ++j)
-            singleMemories[j] = memories[j] + ch;
-        (mixed ? runRampedSingle<true> : runRampedSingle<false>)(channels[ch], numSamples, ramps,
-                                                                 singleMemories, numSections);
+        memoriesFrom(ch, singleMemories);
+        (mixed ? rampedSingleMixed : rampedSingleFiltered)[variant](channels[ch], numSamples, padded,
+                                                                    singleMemories, sequence);
     }
 }
 } // namespace BandKernel

@@ -26,7 +26,7 @@ public:
 private:
     // A band's glide follows its five coefficients and the share of its output it hands on.
     static constexpr size_t glideSize = 6;
-    static constexpr size_t maxWaypointLength = 128;
+    static constexpr size_t maxWaypointLength = 256;
 
 public:
     // Only while the audio thread is not processing. The first block after it starts on the
@@ -34,10 +34,15 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec)
     {
         forEachBand([&](auto& band, int) { band.prepare(spec); });
-        waypointLength =
-            (size_t)juce::jlimit(4, (int)maxWaypointLength, juce::roundToInt(spec.sampleRate / 3000.0));
+        // Waypoints about two thirds of a millisecond apart, a third of a millisecond while a path
+        // is far from its target (a switch, a jump) and bends most: the straight lines between
+        // them then stay far below what the glide itself adds to the sound.
+        longStretch =
+            (size_t)juce::jlimit(8, (int)maxWaypointLength, juce::roundToInt(spec.sampleRate / 1500.0));
+        shortStretch = std::max<size_t>(4, longStretch / 2);
+        nextStretch = shortStretch;
         const double timeConstant = glideSeconds * spec.sampleRate;
-        for (size_t n = 1; n <= waypointLength; ++n)
+        for (size_t n = 1; n <= longStretch; ++n)
             glideFactors[n] = Glide<glideSize>::factorFor((double)n, timeConstant);
         startAtOnce = true;
     }
@@ -176,11 +181,17 @@ private:
         const size_t numSamples = block.getNumSamples();
         while (done < numSamples && isGliding())
         {
-            const size_t length = std::min(waypointLength, numSamples - done);
+            const size_t length = std::min(nextStretch, numSamples - done);
             std::array<BandKernel::Ramp, numBands> ramps;
+            double distance = 0.0;
             for (size_t b = 0; b < numBands; ++b)
             {
-                glides[b].advance(glideFactors[length], glideArrival);
+                if (!glides[b].isMoving())
+                {
+                    ramps[b] = {waypoints[b], {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
+                    continue;
+                }
+                distance = std::max(distance, glides[b].advance(glideFactors[length], glideArrival));
                 const auto next = rampPoint(glides[b].value());
                 ramps[b] = rampBetween(waypoints[b], next, length);
                 waypoints[b] = next;
@@ -190,6 +201,7 @@ private:
                          BandKernel::processRamped(pointers, count, n, ramps.data(), mems, numBands, output);
                      });
             done += length;
+            nextStretch = distance > farFromTarget ? shortStretch : longStretch;
         }
         if (done == numSamples)
             return;
@@ -304,7 +316,10 @@ private:
     // what single precision resolves, so the last step to the exact target is never heard.
     static constexpr double glideArrival = 2.0e-8;
     double glideSeconds = 0.0;
-    size_t waypointLength = 16;
+    // Coefficient distance beyond which a path takes the short stretches.
+    // Coefficient distance beyond which a path takes the short stretches.
+    static constexpr double farFromTarget = 0.05;
+    size_t longStretch = 32, shortStretch = 16, nextStretch = 16;
     // Until prepare sets them, a glide arrives in one stretch.
     std::array<double, maxWaypointLength + 1> glideFactors = []
     {

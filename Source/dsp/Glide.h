@@ -10,6 +10,7 @@
 // second-order denominators is convex.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -38,23 +39,27 @@ public:
     }
 
     // Moves the path on by the stretch whose smoothing factor is `factor` (see factorFor). Once
-    // every smoother is within `arrival` of the target, the path stands exactly on it.
-    void advance(double factor, double arrival) noexcept
+    // every smoother is within `arrival` of the target, the path stands exactly on it. Returns
+    // how far the path still has to go: the largest distance of any smoother from the target.
+    double advance(double factor, double arrival) noexcept
     {
         if (!moving)
-            return;
-        bool arrived = true;
+            return 0.0;
         for (size_t s = 0; s < stages.size(); ++s)
         {
             const Values& input = s == 0 ? target : stages[s - 1];
             for (size_t i = 0; i < Size; ++i)
-            {
                 stages[s][i] += factor * (input[i] - stages[s][i]);
-                arrived = arrived && std::abs(target[i] - stages[s][i]) <= arrival;
-            }
         }
-        if (arrived)
+        // The last smoother is checked first: while it is away, the path is not there yet.
+        double distance = distanceFrom(stages.back());
+        if (distance > arrival)
+            return distance;
+        for (size_t s = 0; s + 1 < stages.size(); ++s)
+            distance = std::max(distance, distanceFrom(stages[s]));
+        if (distance <= arrival)
             jumpTo(target);
+        return distance;
     }
 
     const Values& value() const noexcept { return stages.back(); }
@@ -69,6 +74,14 @@ public:
     }
 
 private:
+    double distanceFrom(const Values& values) const noexcept
+    {
+        double distance = 0.0;
+        for (size_t i = 0; i < Size; ++i)
+            distance = std::max(distance, std::abs(target[i] - values[i]));
+        return distance;
+    }
+
     std::array<Values, 3> stages{};
     Values target{};
     bool moving = false;
