@@ -395,22 +395,11 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
     // One damaged value costs only that parameter's restore, never the whole session.
     ParameterState::keepCurrentValuesInPlaceOfUnusableOnes(tree, parameters);
 
-    // The parameter store resets any parameter the tree does not mention to its default. A
-    // restored session keeps such parameters as they are, so give them a child with their
-    // current value before the swap. A parameter added after the first release is the
-    // exception: a session without it was saved before it existed and sounds as it did then
-    // with the parameter's default.
-    for (auto* parameter : getParameters())
-    {
-        auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (withId == nullptr || tree.getChildWithProperty("id", withId->getParameterID()).isValid() ||
-            withId->getVersionHint() > 1)
-            continue;
-        juce::ValueTree child("PARAM");
-        child.setProperty("id", withId->getParameterID(), nullptr);
-        child.setProperty("value", withId->convertFrom0to1(withId->getValue()), nullptr);
-        tree.appendChild(child, nullptr);
-    }
+    // A restored session keeps the parameters it does not mention as they are. A parameter
+    // added after the first release is the exception: a session without it was saved before it
+    // existed and sounds as it did then with the parameter's default.
+    ParameterState::addMissingParameters(
+        tree, parameters, [](const juce::RangedAudioParameter& p) { return p.getVersionHint() <= 1; });
 
     parameters.replaceState(tree);
     updateEqualizer();

@@ -160,8 +160,11 @@ import sys
 def load(path):
     return {k: float(v) for k, v in (line.split() for line in open(path) if line.strip())}
 a, b = load(sys.argv[1]), load(sys.argv[2])
-if a.keys() != b.keys():
-    print("ids:", sorted(set(a) ^ set(b)))
+# Parameters added after the factory presets were written: a file without one stands for its default.
+added_since = {"responseMode": 0.0}
+unmatched = [k for k in sorted(set(a) ^ set(b)) if added_since.get(k) != a.get(k, b.get(k))]
+if unmatched:
+    print("ids:", unmatched)
 for k in sorted(a.keys() & b.keys()):
     if abs(a[k] - b[k]) > 1e-3:
         print(k, a[k], b[k])

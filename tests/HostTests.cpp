@@ -304,3 +304,42 @@ TEST_P(HostedPlugin, DefaultsStayStableAtEveryRateAndBlockSize)
 
 INSTANTIATE_TEST_SUITE_P(Formats, HostedPlugin, ::testing::Values(Format::vst3, Format::lv2),
                          [](const auto& info) { return formatName(info.param); });
+
+// Hosts let users type a value: the text goes through the plug-in's own reading (VST3) or, in
+// JUCE's LV2 host, is read by the host itself as a bare number in the parameter's own units.
+TEST_P(HostedPlugin, TypedValuesReadAsUsersTypeThem)
+{
+    PluginProcessor local; // for the ranges
+    struct Typed
+    {
+        const char* id;
+        const char* text;
+        float plain;
+        bool lv2ReadsIt; // a bare number in the parameter's own units
+    };
+    const Typed cases[] = {
+        {"eqFrequency_3", "1000", 1000.0f, true},
+        {"eqFrequency_3", "440", 440.0f, true},
+        {"eqFrequency_3", "440Hz", 440.0f, false},
+        {"eqFrequency_3", "2.5k", 2500.0f, false},
+        {"eqFrequency_3", "2.5 kHz", 2500.0f, false},
+        {"eqFrequency_3", "12000", 12000.0f, true},
+        {"eqGain_3", "-6", -6.0f, true},
+        {"eqGain_3", "-6dB", -6.0f, false},
+    };
+    const bool vst3 = GetParam() == Format::vst3;
+    for (const auto& c : cases)
+    {
+        if (!vst3 && !c.lv2ReadsIt)
+            continue;
+        SCOPED_TRACE(std::string(c.id) + " \"" + c.text + "\"");
+        auto* own = local.getState().getParameter(c.id);
+        auto* hosted = findByName(*plugin, own->getName(100));
+        ASSERT_NE(hosted, nullptr);
+        const float normalised = hosted->getValueForText(c.text);
+        const auto& range = own->getNormalisableRange();
+        const float plain =
+            vst3 ? own->convertFrom0to1(normalised) : range.start + normalised * (range.end - range.start);
+        EXPECT_NEAR(plain, c.plain, 0.01f * std::abs(c.plain) + 0.01f);
+    }
+}

@@ -236,6 +236,10 @@ void PresetManager::loadPreset(const PresetRef& preset)
 
     // A damaged value (say "nan") skips that parameter; the rest of the preset still loads.
     ParameterState::keepCurrentValuesInPlaceOfUnusableOnes(tree, valueTreeState);
+    // A preset sets everything: what it does not mention (it was saved before a parameter
+    // existed) takes the parameter's default, the sound the preset had then.
+    ParameterState::addMissingParameters(tree, valueTreeState,
+                                         [](const juce::RangedAudioParameter&) { return false; });
 
     valueTreeState.replaceState(tree);
     currentPreset.setValue(preset.name);

@@ -73,4 +73,19 @@ int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioPro
     }
     return replaced;
 }
+void addMissingParameters(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state,
+                          const std::function<bool(const juce::RangedAudioParameter&)>& keepsCurrent)
+{
+    for (auto* parameter : state.processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (withId == nullptr || tree.getChildWithProperty(idProperty, withId->getParameterID()).isValid())
+            continue;
+        const float normalised = keepsCurrent(*withId) ? withId->getValue() : withId->getDefaultValue();
+        juce::ValueTree child("PARAM");
+        child.setProperty(idProperty, withId->getParameterID(), nullptr);
+        child.setProperty(valueProperty, withId->convertFrom0to1(normalised), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+}
 } // namespace ParameterState

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace ParameterState
 {
 // True when the tree's root has the type of `state`'s tree: a chunk or preset of another
@@ -19,4 +21,11 @@ bool isUsableValue(const juce::var& value);
 // number outside the parameter's range is replaced by the value the parameter takes from it.
 // Returns how many values were replaced.
 int keepCurrentValuesInPlaceOfUnusableOnes(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
+
+// Gives every parameter the tree does not mention a child with a value: its current value where
+// `keepsCurrent` says so, its default otherwise. (Left to itself the parameter store would set
+// such a parameter to its default without writing any value into the tree, and a preset saved
+// from that state would hold a child without a value.)
+void addMissingParameters(juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state,
+                          const std::function<bool(const juce::RangedAudioParameter&)>& keepsCurrent);
 } // namespace ParameterState

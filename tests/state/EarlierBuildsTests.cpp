@@ -33,6 +33,12 @@ void expectFixtureValuesAndSound(PluginProcessor& p, const char* presetName)
         EXPECT_NEAR(testsupport::getPlain(p, v.id), v.plain, 1.0e-3f * (1.0f + std::abs(v.plain))) << v.id;
     EXPECT_EQ(testsupport::getPlain(p, ParamIDs::responseMode), 0.0f) << "older files load as \"Digital\"";
     EXPECT_EQ(p.getState().state.getProperty("presetName").toString(), presetName);
+    // What would be saved next (a session, or a preset made from this state) holds a value for
+    // every parameter, the ones the file did not mention included.
+    const auto saved = p.getState().copyState();
+    EXPECT_EQ(saved.getNumChildren(), p.getParameters().size());
+    for (const auto& child : saved)
+        EXPECT_TRUE(child.hasProperty("value")) << child.getProperty("id").toString();
 
     const auto expected = fixtureData("render-1.0.2.f32");
     const auto rendered = fixture::render(p);
