@@ -91,16 +91,6 @@ struct Run
 
 const Run runs[] = {{48000.0, 64}, {48000.0, 512}, {48000.0, 2048}, {44100.0, 2048}, {96000.0, 512}};
 
-// The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
-// LV2 host maps the plain range linearly.
-float hostNormalised(bool vst3, const juce::RangedAudioParameter& local, float plain)
-{
-    if (vst3)
-        return local.convertTo0to1(plain);
-    const auto& range = local.getNormalisableRange();
-    return (plain - range.start) / (range.end - range.start);
-}
-
 class HostParameters
 {
 public:
@@ -113,7 +103,7 @@ public:
         auto* hosted = own != nullptr ? hosttest::findByName(plugin, own->getName(100)) : nullptr;
         if (hosted == nullptr)
             return false;
-        hosted->setValueNotifyingHost(hostNormalised(vst3, *own, plain));
+        hosted->setValueNotifyingHost(hosttest::hostNormalised(vst3, *own, plain));
         return true;
     }
 

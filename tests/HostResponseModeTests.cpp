@@ -55,14 +55,6 @@ const Case table[] = {
     {2, 1000.0f, 12.0f, 1.0f, 44100.0},
 };
 
-float hostNormalised(bool vst3, const juce::RangedAudioParameter& local, float plain)
-{
-    if (vst3)
-        return local.convertTo0to1(plain);
-    const auto& range = local.getNormalisableRange();
-    return (plain - range.start) / (range.end - range.start);
-}
-
 // Band 3 alone, everything else bypassed; returns the left channel's impulse response.
 std::vector<float> impulseResponse(bool vst3, const Case& c, bool analogMatched)
 {
@@ -77,7 +69,7 @@ std::vector<float> impulseResponse(bool vst3, const Case& c, bool analogMatched)
         auto* own = local.getState().getParameter(id);
         auto* hosted = hosttest::findByName(*plugin, own->getName(100));
         ASSERT_NE(hosted, nullptr) << id;
-        hosted->setValueNotifyingHost(hostNormalised(vst3, *own, plain));
+        hosted->setValueNotifyingHost(hosttest::hostNormalised(vst3, *own, plain));
     };
     for (int band = 0; band < 6; ++band)
         set(ParamIDs::bandBypass[(size_t)band], band == 2 ? 0.0f : 1.0f);

@@ -95,4 +95,14 @@ inline juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const 
             return parameter;
     return nullptr;
 }
+
+// The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
+// LV2 host maps the plain range linearly. `local` is the parameter in an in-process instance.
+inline float hostNormalised(bool vst3, const juce::RangedAudioParameter& local, float plain)
+{
+    if (vst3)
+        return local.convertTo0to1(plain);
+    const auto& range = local.getNormalisableRange();
+    return (plain - range.start) / (range.end - range.start);
+}
 } // namespace hosttest

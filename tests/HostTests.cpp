@@ -75,14 +75,9 @@ const Setting referenceSettings[] = {
     {"processStereoMode", "Stereo", 0.0f},
 };
 
-// The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
-// LV2 host maps the plain range linearly.
 float hostNormalised(Format format, const juce::RangedAudioParameter& local, float plain)
 {
-    if (format == Format::vst3)
-        return local.convertTo0to1(plain);
-    const auto& range = local.getNormalisableRange();
-    return (plain - range.start) / (range.end - range.start);
+    return hosttest::hostNormalised(format == Format::vst3, local, plain);
 }
 
 void applySettings(PluginProcessor& local)

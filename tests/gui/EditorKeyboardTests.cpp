@@ -4,6 +4,8 @@
 // field takes the focus, while the save box is open.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EditorTestSupport.h"
 #include "TestSupport.h"
 #include "gui/PluginEditor.h"
@@ -32,6 +34,31 @@ bool keyConsumed(juce::Component& editor, const juce::KeyPress& key)
 {
     return editor.getPeer()->handleKeyPress(key);
 }
+
+// An editor in a window of its own, with private settings and data folders.
+struct EditorOnScreen
+{
+    EditorOnScreen()
+    {
+        setenv("XDG_CONFIG_HOME", config.get().getFullPathName().toRawUTF8(), 1);
+        setenv("XDG_DATA_HOME", data.get().getFullPathName().toRawUTF8(), 1);
+        editor = std::make_unique<PluginEditor>(processor);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    }
+    ~EditorOnScreen()
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    testsupport::TemporaryFolder config, data;
+    PluginProcessor processor;
+    std::unique_ptr<PluginEditor> editor;
+};
 } // namespace
 
 TEST(EditorKeyboard, NoWidgetWantsTheFocusOrTakesItOnAClickExceptTheNameField)
@@ -58,13 +85,8 @@ TEST(EditorKeyboard, NoWidgetWantsTheFocusOrTakesItOnAClickExceptTheNameField)
 TEST(EditorKeyboard, KeysPressedAfterAClickOnAWidgetAreNotConsumed)
 {
     ASSERT_TRUE(editortest::prepareDisplayForWindows()) << "needs a display (run under xvfb-run)";
-    testsupport::TemporaryFolder config;
-    setenv("XDG_CONFIG_HOME", config.get().getFullPathName().toRawUTF8(), 1);
-    PluginProcessor processor;
-    PluginEditor editor(processor);
-    editor.addToDesktop(0);
-    editor.setVisible(true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EditorOnScreen window;
+    auto& editor = *window.editor;
     ASSERT_NE(editor.getPeer(), nullptr);
 
     auto& presetBox = *editor.topPanel.presetBox;
@@ -73,10 +95,15 @@ TEST(EditorKeyboard, KeysPressedAfterAClickOnAWidgetAreNotConsumed)
         const char* label;
         juce::Component* target;
     } clicks[] = {
-        {"previous preset", &presetBox.previousButton},   {"next preset", &presetBox.nextButton},
-        {"stereo switch", editor.stereoModeButton.get()}, {"pre/post switch", editor.prePostButton.get()},
-        {"frequency knob", editor.frequencyKnob.get()},   {"dry/wet knob", editor.dryWetKnob.get()},
-        {"response curve", &editor.responseCurve},        {"analyzer", editor.mainPanel.analyzer.get()},
+        {"previous preset", &presetBox.previousButton},
+        {"next preset", &presetBox.nextButton},
+        {"stereo switch", editor.stereoModeButton.get()},
+        {"pre/post switch", editor.prePostButton.get()},
+        {"response switch", editor.responseModeSwitch.get()},
+        {"frequency knob", editor.frequencyKnob.get()},
+        {"dry/wet knob", editor.dryWetKnob.get()},
+        {"response curve", &editor.responseCurve},
+        {"analyzer", editor.mainPanel.analyzer.get()},
     };
     const juce::KeyPress keys[] = {juce::KeyPress(juce::KeyPress::spaceKey), juce::KeyPress('a'),
                                    juce::KeyPress(juce::KeyPress::leftKey),
@@ -94,21 +121,13 @@ TEST(EditorKeyboard, KeysPressedAfterAClickOnAWidgetAreNotConsumed)
             EXPECT_FALSE(keyConsumed(editor, key));
         }
     }
-    editor.removeFromDesktop();
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(EditorKeyboard, NameFieldTakesTypedTextWhileTheSaveBoxIsOpenAndGivesTheFocusBack)
 {
     ASSERT_TRUE(editortest::prepareDisplayForWindows()) << "needs a display (run under xvfb-run)";
-    testsupport::TemporaryFolder config, data;
-    setenv("XDG_CONFIG_HOME", config.get().getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_DATA_HOME", data.get().getFullPathName().toRawUTF8(), 1);
-    PluginProcessor processor;
-    PluginEditor editor(processor);
-    editor.addToDesktop(0);
-    editor.setVisible(true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EditorOnScreen window;
+    auto& editor = *window.editor;
     ASSERT_NE(editor.getPeer(), nullptr);
 
     auto& field = editor.savePresetOverlay->textEditor;
@@ -125,8 +144,4 @@ TEST(EditorKeyboard, NameFieldTakesTypedTextWhileTheSaveBoxIsOpenAndGivesTheFocu
     EXPECT_FALSE(editor.savePresetOverlay->isVisible());
     EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
     EXPECT_FALSE(keyConsumed(editor, juce::KeyPress(juce::KeyPress::spaceKey)));
-
-    editor.removeFromDesktop();
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_CONFIG_HOME");
 }
