@@ -3,6 +3,7 @@
 #include "dsp/BandKernel.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -241,6 +242,65 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
     (store(k), ...);
 }
 
+// The same for chains where no band fades, on processors with fused multiply-add: each
+// section's work drops from fourteen operations a sample to ten. Chosen at run time.
+template <unsigned activeMask, bool asFullWetMix>
+__attribute__((target("fma"))) void runRampedPairFused(float* left, float* right, size_t numSamples,
+                                                       const Ramp* ramps, Memory* const* memories) noexcept
+{
+    __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
+    __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
+    __m128d s1[chainLength], s2[chainLength];
+    for (size_t j = 0; j < chainLength; ++j)
+    {
+        const auto& f = ramps[j].from;
+        const auto& d = ramps[j].step;
+        b0[j] = _mm_set1_pd(f.b0), b1[j] = _mm_set1_pd(f.b1), b2[j] = _mm_set1_pd(f.b2);
+        a1[j] = _mm_set1_pd(f.a1), a2[j] = _mm_set1_pd(f.a2);
+        db0[j] = _mm_set1_pd(d.b0), db1[j] = _mm_set1_pd(d.b1), db2[j] = _mm_set1_pd(d.b2);
+        da1[j] = _mm_set1_pd(d.a1), da2[j] = _mm_set1_pd(d.a2);
+        s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
+        s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128d input = _mm_setr_pd(left[i], right[i]);
+        __m128d x = input;
+#pragma GCC unroll 6
+        for (size_t j = 0; j < chainLength; ++j)
+        {
+            const __m128d y = _mm_fmadd_pd(x, b0[j], s1[j]);
+            s1[j] = _mm_fmadd_pd(x, b1[j], _mm_fnmadd_pd(y, a1[j], s2[j]));
+            s2[j] = _mm_fnmadd_pd(y, a2[j], _mm_mul_pd(x, b2[j]));
+            if ((activeMask >> j) & 1u)
+                x = y;
+            b0[j] = _mm_add_pd(b0[j], db0[j]);
+            b1[j] = _mm_add_pd(b1[j], db1[j]);
+            b2[j] = _mm_add_pd(b2[j], db2[j]);
+            a1[j] = _mm_add_pd(a1[j], da1[j]);
+            a2[j] = _mm_add_pd(a2[j], da2[j]);
+        }
+        if constexpr (asFullWetMix)
+            x = _mm_add_pd(x, _mm_mul_pd(input, _mm_setzero_pd()));
+        left[i] = (float)_mm_cvtsd_f64(x);
+        right[i] = (float)_mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+    }
+
+    for (size_t j = 0; j < chainLength; ++j)
+    {
+        alignas(16) double one[2], two[2];
+        _mm_store_pd(one, s1[j]);
+        _mm_store_pd(two, s2[j]);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            memories[j][ch] = {(float)one[ch], (float)two[ch]};
+            snapToZero(memories[j][ch].s1);
+            snapToZero(memories[j][ch].s2);
+        }
+    }
+}
+
 template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>
 void runRampedSingle(float* samples, size_t numSamples, const Ramp* ramps, Memory* const* memories,
                      std::index_sequence<k...>) noexcept
@@ -310,6 +370,17 @@ rampedSingleRunners(std::integer_sequence<unsigned, mask...>)
     return {&runRampedSingle<mask, false, asFullWetMix>..., &runRampedSingle<0, true, asFullWetMix>};
 }
 
+using FusedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*) noexcept;
+template <bool asFullWetMix, unsigned... mask>
+constexpr std::array<FusedPairRunner, sizeof...(mask)>
+fusedPairRunners(std::integer_sequence<unsigned, mask...>)
+{
+    return {&runRampedPairFused<mask, asFullWetMix>...};
+}
+constexpr auto fusedPairFiltered = fusedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto fusedPairMixed = fusedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+const bool processorFuses = __builtin_cpu_supports("fma");
+
 constexpr auto rampedPairFiltered =
     rampedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto rampedPairMixed = rampedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
@@ -374,8 +445,12 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
     {
         Memory* pairMemories[chainLength];
         memoriesFrom(ch, pairMemories);
-        (mixed ? rampedPairMixed : rampedPairFiltered)[variant](channels[ch], channels[ch + 1], numSamples,
-                                                                padded, pairMemories, sequence);
+        if (!fades && processorFuses)
+            (mixed ? fusedPairMixed : fusedPairFiltered)[variant](channels[ch], channels[ch + 1], numSamples,
+                                                                  padded, pairMemories);
+        else
+            (mixed ? rampedPairMixed : rampedPairFiltered)[variant](
+                channels[ch], channels[ch + 1], numSamples, padded, pairMemories, sequence);
     }
     if (ch < numChannels)
     {

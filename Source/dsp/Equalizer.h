@@ -34,12 +34,12 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec)
     {
         forEachBand([&](auto& band, int) { band.prepare(spec); });
-        // Waypoints about two thirds of a millisecond apart, a third of a millisecond while a path
-        // is far from its target (a switch, a jump) and bends most: the straight lines between
-        // them then stay far below what the glide itself adds to the sound.
+        // Waypoints a millisecond apart, a third of a millisecond while a path is far from its
+        // target (a switch, a jump) and bends most: the straight lines between them then stay far
+        // below what the glide itself adds to the sound.
         longStretch =
-            (size_t)juce::jlimit(8, (int)maxWaypointLength, juce::roundToInt(spec.sampleRate / 1500.0));
-        shortStretch = std::max<size_t>(4, longStretch / 2);
+            (size_t)juce::jlimit(8, (int)maxWaypointLength, juce::roundToInt(spec.sampleRate / 1000.0));
+        shortStretch = (size_t)juce::jlimit(4, (int)longStretch, juce::roundToInt(spec.sampleRate / 3000.0));
         nextStretch = shortStretch;
         const double timeConstant = glideSeconds * spec.sampleRate;
         for (size_t n = 1; n <= longStretch; ++n)
@@ -319,7 +319,7 @@ private:
     // Coefficient distance beyond which a path takes the short stretches.
     // Coefficient distance beyond which a path takes the short stretches.
     static constexpr double farFromTarget = 0.05;
-    size_t longStretch = 32, shortStretch = 16, nextStretch = 16;
+    size_t longStretch = 48, shortStretch = 16, nextStretch = 16;
     // Until prepare sets them, a glide arrives in one stretch.
     std::array<double, maxWaypointLength + 1> glideFactors = []
     {
