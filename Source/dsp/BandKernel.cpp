@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 
 namespace BandKernel
@@ -380,6 +381,7 @@ fusedPairRunners(std::integer_sequence<unsigned, mask...>)
 constexpr auto fusedPairFiltered = fusedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto fusedPairMixed = fusedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
 const bool processorFuses = __builtin_cpu_supports("fma");
+std::atomic<bool> fusingAllowed{true};
 
 constexpr auto rampedPairFiltered =
     rampedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
@@ -445,7 +447,7 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
     {
         Memory* pairMemories[chainLength];
         memoriesFrom(ch, pairMemories);
-        if (!fades && processorFuses)
+        if (!fades && processorFuses && fusingAllowed.load(std::memory_order_relaxed))
             (mixed ? fusedPairMixed : fusedPairFiltered)[variant](channels[ch], channels[ch + 1], numSamples,
                                                                   padded, pairMemories);
         else
@@ -459,5 +461,9 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
         (mixed ? rampedSingleMixed : rampedSingleFiltered)[variant](channels[ch], numSamples, padded,
                                                                     singleMemories, sequence);
     }
+}
+void allowFusedMultiplyAdd(bool allowed) noexcept
+{
+    fusingAllowed.store(allowed);
 }
 } // namespace BandKernel

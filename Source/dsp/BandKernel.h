@@ -65,4 +65,8 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
 // bit-compatible with the framework's filters; used only while a change is in flight.
 void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
                    Memory* const* memories, size_t numSections, Output output) noexcept;
+
+// Whether processRamped may use fused multiply-add where the processor has it (the default).
+// Tests turn it off to run the portable path on machines that have it.
+void allowFusedMultiplyAdd(bool allowed) noexcept;
 } // namespace BandKernel

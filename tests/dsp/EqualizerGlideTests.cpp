@@ -54,70 +54,76 @@ void process(Equalizer<float>& eq, std::vector<std::vector<float>>& data, size_t
 
 TEST(EqualizerGlide, SettledOutputContinuesBitForBitAsTheExactBands)
 {
-    for (int channels : {1, 2})
-        for (size_t blockSize : {1u, 64u, 512u, 2048u})
-        {
-            SCOPED_TRACE(std::to_string(channels) + " channel(s), blocks of " + std::to_string(blockSize));
-            const juce::dsp::ProcessSpec spec{48000.0, 512, (juce::uint32)channels};
-            Equalizer<float> gliding;
-            gliding.setGlideTime(glideSeconds);
-            gliding.prepare(spec);
-            gliding.parameter(before);
-
-            std::vector<std::vector<float>> data((size_t)channels);
-            const size_t length = 48000;
-            fillNoise(data, length, 11);
-
-            size_t position = 0;
-            process(gliding, data, position, blockSize);
-            position += blockSize;
-            gliding.parameter(after);
-            EXPECT_FALSE(gliding.isGliding()); // the change reaches the audio thread with the next block
-
-            // Every change arrives within a quarter of a second.
-            while (position + blockSize <= length / 2)
+    // Both ways of stepping a glide: with fused multiply-add where the processor has it, and the
+    // portable one.
+    for (bool fused : {true, false})
+        for (int channels : {1, 2})
+            for (size_t blockSize : {1u, 64u, 512u, 2048u})
             {
+                BandKernel::allowFusedMultiplyAdd(fused);
+                SCOPED_TRACE(std::string(fused ? "fused" : "portable") + ", " + std::to_string(channels) +
+                             " channel(s), blocks of " + std::to_string(blockSize));
+                const juce::dsp::ProcessSpec spec{48000.0, 512, (juce::uint32)channels};
+                Equalizer<float> gliding;
+                gliding.setGlideTime(glideSeconds);
+                gliding.prepare(spec);
+                gliding.parameter(before);
+
+                std::vector<std::vector<float>> data((size_t)channels);
+                const size_t length = 48000;
+                fillNoise(data, length, 11);
+
+                size_t position = 0;
                 process(gliding, data, position, blockSize);
                 position += blockSize;
-                if (position == blockSize * 2)
-                    EXPECT_TRUE(gliding.isGliding());
-                if (!gliding.isGliding())
-                    break;
-            }
-            ASSERT_FALSE(gliding.isGliding());
-            EXPECT_LE(position, (size_t)(0.25 * spec.sampleRate) + blockSize);
-            for (int b = 0; b < 6; ++b)
-            {
-                // Standing exactly on the band's own coefficients.
-                const auto& path = gliding.getGlidePoint(b);
-                const auto& exact = gliding.getBand(b).getAudioSection();
-                const double expected[] = {exact.b0, exact.b1, exact.b2, exact.a1, exact.a2};
-                const double reached[] = {path.b0, path.b1, path.b2, path.a1, path.a2};
-                for (size_t k = 0; k < 5; ++k)
-                    EXPECT_EQ(reached[k], expected[k]) << "band " << b + 1 << ", coefficient " << k;
-                EXPECT_EQ(path.wet, b == 3 ? 0.0 : 1.0) << "band " << b + 1;
-            }
+                gliding.parameter(after);
+                EXPECT_FALSE(gliding.isGliding()); // the change reaches the audio thread with the next block
 
-            // An equalizer that never glides, handed the same memories, from here on.
-            Equalizer<float> exact;
-            exact.prepare(spec);
-            exact.parameter(after);
-            for (int b = 0; b < 6; ++b)
-                std::memcpy(exact.getBand(b).getMemories(), gliding.getBand(b).getMemories(),
-                            sizeof(BandKernel::Memory) * (size_t)channels);
-            auto theirs = data;
-            for (size_t start = position; start < length; start += blockSize)
-            {
-                const auto n = std::min(blockSize, length - start);
-                process(gliding, data, start, n);
-                process(exact, theirs, start, n);
+                // Every change arrives within a quarter of a second.
+                while (position + blockSize <= length / 2)
+                {
+                    process(gliding, data, position, blockSize);
+                    position += blockSize;
+                    if (position == blockSize * 2)
+                        EXPECT_TRUE(gliding.isGliding());
+                    if (!gliding.isGliding())
+                        break;
+                }
+                ASSERT_FALSE(gliding.isGliding());
+                EXPECT_LE(position, (size_t)(0.25 * spec.sampleRate) + blockSize);
+                for (int b = 0; b < 6; ++b)
+                {
+                    // Standing exactly on the band's own coefficients.
+                    const auto& path = gliding.getGlidePoint(b);
+                    const auto& exact = gliding.getBand(b).getAudioSection();
+                    const double expected[] = {exact.b0, exact.b1, exact.b2, exact.a1, exact.a2};
+                    const double reached[] = {path.b0, path.b1, path.b2, path.a1, path.a2};
+                    for (size_t k = 0; k < 5; ++k)
+                        EXPECT_EQ(reached[k], expected[k]) << "band " << b + 1 << ", coefficient " << k;
+                    EXPECT_EQ(path.wet, b == 3 ? 0.0 : 1.0) << "band " << b + 1;
+                }
+
+                // An equalizer that never glides, handed the same memories, from here on.
+                Equalizer<float> exact;
+                exact.prepare(spec);
+                exact.parameter(after);
+                for (int b = 0; b < 6; ++b)
+                    std::memcpy(exact.getBand(b).getMemories(), gliding.getBand(b).getMemories(),
+                                sizeof(BandKernel::Memory) * (size_t)channels);
+                auto theirs = data;
+                for (size_t start = position; start < length; start += blockSize)
+                {
+                    const auto n = std::min(blockSize, length - start);
+                    process(gliding, data, start, n);
+                    process(exact, theirs, start, n);
+                }
+                for (size_t ch = 0; ch < (size_t)channels; ++ch)
+                    EXPECT_EQ(std::memcmp(data[ch].data() + position, theirs[ch].data() + position,
+                                          (length - position) * sizeof(float)),
+                              0)
+                        << "channel " << ch;
             }
-            for (size_t ch = 0; ch < (size_t)channels; ++ch)
-                EXPECT_EQ(std::memcmp(data[ch].data() + position, theirs[ch].data() + position,
-                                      (length - position) * sizeof(float)),
-                          0)
-                    << "channel " << ch;
-        }
+    BandKernel::allowFusedMultiplyAdd(true);
 }
 
 TEST(EqualizerGlide, RecordsGivenBeforeTheFirstBlockApplyAtOnce)
