@@ -23,6 +23,34 @@ void snapToZero(float& value) noexcept
         value = 0.0f;
 }
 
+// A channel's memory as the framework filter leaves it after a block.
+Memory settled(float s1, float s2) noexcept
+{
+    Memory m{s1, s2};
+    snapToZero(m.s1);
+    snapToZero(m.s2);
+    return m;
+}
+
+// The memories of a pair of channels, from the registers that held them (lanes 0 and 1).
+void storePair(Memory* pair, __m128 s1, __m128 s2) noexcept
+{
+    alignas(16) float one[4], two[4];
+    _mm_store_ps(one, s1);
+    _mm_store_ps(two, s2);
+    for (size_t ch = 0; ch < 2; ++ch)
+        pair[ch] = settled(one[ch], two[ch]);
+}
+
+void storePair(Memory* pair, __m128d s1, __m128d s2) noexcept
+{
+    alignas(16) double one[2], two[2];
+    _mm_store_pd(one, s1);
+    _mm_store_pd(two, s2);
+    for (size_t ch = 0; ch < 2; ++ch)
+        pair[ch] = settled((float)one[ch], (float)two[ch]);
+}
+
 // Two channels in lanes 0 and 1 of one register; lanes 2 and 3 carry zeros throughout.
 template <unsigned activeMask, bool asFullWetMix, size_t... k>
 void runPair(float* left, float* right, size_t numSamples, const Section* sections, Memory* const* memories,
@@ -58,19 +86,7 @@ void runPair(float* left, float* right, size_t numSamples, const Section* sectio
         _mm_store_ss(right + i, _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1)));
     }
 
-    const auto store = [&](size_t j)
-    {
-        alignas(16) float one[4], two[4];
-        _mm_store_ps(one, s1[j]);
-        _mm_store_ps(two, s2[j]);
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            memories[j][ch] = {one[ch], two[ch]};
-            snapToZero(memories[j][ch].s1);
-            snapToZero(memories[j][ch].s2);
-        }
-    };
-    (store(k), ...);
+    (storePair(memories[k], s1[k], s2[k]), ...);
 }
 
 // One channel, scalar: the compiler interleaves the six sections' independent work.
@@ -101,13 +117,7 @@ void runSingle(float* samples, size_t numSamples, const Section* sections, Memor
         samples[i] = x;
     }
 
-    const auto store = [&](size_t j)
-    {
-        memories[j][0] = {s1[j], s2[j]};
-        snapToZero(memories[j][0].s1);
-        snapToZero(memories[j][0].s2);
-    };
-    (store(k), ...);
+    ((memories[k][0] = settled(s1[k], s2[k])), ...);
 }
 
 using PairRunner = void (*)(float*, float*, size_t, const Section*, Memory* const*,
@@ -228,19 +238,7 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
         right[i] = (float)_mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
     }
 
-    const auto store = [&](size_t j)
-    {
-        alignas(16) double one[2], two[2];
-        _mm_store_pd(one, s1[j]);
-        _mm_store_pd(two, s2[j]);
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            memories[j][ch] = {(float)one[ch], (float)two[ch]};
-            snapToZero(memories[j][ch].s1);
-            snapToZero(memories[j][ch].s2);
-        }
-    };
-    (store(k), ...);
+    (storePair(memories[k], s1[k], s2[k]), ...);
 }
 
 // The same for chains where no band fades, on processors with fused multiply-add: each
@@ -289,17 +287,7 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
     }
 
     for (size_t j = 0; j < chainLength; ++j)
-    {
-        alignas(16) double one[2], two[2];
-        _mm_store_pd(one, s1[j]);
-        _mm_store_pd(two, s2[j]);
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            memories[j][ch] = {(float)one[ch], (float)two[ch]};
-            snapToZero(memories[j][ch].s1);
-            snapToZero(memories[j][ch].s2);
-        }
-    }
+        storePair(memories[j], s1[j], s2[j]);
 }
 
 template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>
@@ -342,13 +330,7 @@ void runRampedSingle(float* samples, size_t numSamples, const Ramp* ramps, Memor
         samples[i] = (float)x;
     }
 
-    const auto store = [&](size_t j)
-    {
-        memories[j][0] = {(float)s1[j], (float)s2[j]};
-        snapToZero(memories[j][0].s1);
-        snapToZero(memories[j][0].s2);
-    };
-    (store(k), ...);
+    ((memories[k][0] = settled((float)s1[k], (float)s2[k])), ...);
 }
 
 using RampedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*,
