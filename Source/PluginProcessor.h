@@ -1,16 +1,18 @@
-// The equalizer product's processor: runs the signal path on the host's audio thread, keeps the
-// bands in step with the parameters and hands its state to the host.
+// The equalizer product's processor: its parameters and session state, and the bands with the
+// dry/wet mix that the base processor runs between its input and output stages.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <array>
+#include <atomic>
 
 #include "TandrelProcessor.h"
 #include "dsp/Equalizer.h"
-#include "dsp/Glide.h"
-#include "state/PluginParameter.h"
+#include "state/ParameterReferences.h"
+
+// The six band records as the parameters stand, band 1 first.
+Equalizer<float>::Records makeBandRecords(const ParameterReferences& parameters);
 
 //==============================================================================
 class PluginProcessor final : public TandrelProcessor, public juce::AudioProcessorValueTreeState::Listener
@@ -49,51 +51,29 @@ public:
 
     void parameterChanged(const juce::String& parameterID, float newValue) override;
 
-    // The six band records built from the current parameter values, band 1 first.
-    Equalizer<float>::Records makeBandRecords() const;
+    // What the editor reads: every parameter by type, and the bands the response curve draws.
+    const ParameterReferences& getParameterReferences() const noexcept { return parameterReferences; }
+    Equalizer<float>& getEqualizer() noexcept { return equalizer; }
 
     juce::Value selectedBand;
 
 private:
-    void updateEqualizer();
-    void process(juce::AudioBuffer<float>& buffer, bool bypassedByHost);
-    // Everything up to the output gain; returns what the output gain pass measured.
-    GainPass runSignalPath(juce::AudioBuffer<float>& buffer);
-    // Fades `buffer` (the processed piece) towards or away from `dry` along the bypass glide.
-    void mixWithBypass(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& dry);
+    void processBands(juce::AudioBuffer<float>& buffer) noexcept override;
+    void resetBands() noexcept override;
 
     juce::AudioProcessorValueTreeState parameters;
+    ParameterReferences parameterReferences{parameters};
 
-    juce::AudioParameterFloat* inGain = nullptr;
-    juce::AudioParameterFloat* outGain = nullptr;
-    std::array<juce::AudioParameterBool*, ParamIDs::numBands> bandBypass{};
-    std::array<juce::AudioParameterChoice*, ParamIDs::numBands> bandType{};
-    std::array<juce::AudioParameterFloat*, ParamIDs::numBands> bandFrequency{};
-    std::array<juce::AudioParameterFloat*, ParamIDs::numBands> bandGain{};
-    std::array<juce::AudioParameterFloat*, ParamIDs::numBands> bandQuality{};
-    juce::AudioParameterBool* processStereoMode = nullptr;
-    juce::AudioParameterBool* prePostMode = nullptr;
-    juce::AudioParameterFloat* dryWet = nullptr;
-    juce::AudioParameterChoice* responseMode = nullptr;
-
-public:
     Equalizer<float> equalizer;
+    // Above zero while a session is restored: the store's listeners then leave the bands alone
+    // and the restore updates them once, with every restored value.
+    std::atomic<int> bandUpdatesHeld{0};
 
-private:
     juce::dsp::DryWetMixer<float> dryWetMixer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixerWetVolume{1.0f};
     float mixProportion = 1.0f;     // the mixer's proportion, as last handed to it
     juce::ValueTree factoryPresets; // the embedded factory preset document, parsed once
-    int preparedBlockSize = 0;
     int preparedMixerChannels = 1;
-
-    // The host's bypass: how much of the processed signal is heard (1 in use, 0 bypassed), the
-    // input of the piece being processed, and the glide's waypoints.
-    Glide<1> hostBypassGlide;
-    juce::AudioBuffer<float> bypassDry;
-    double bypassGlideTimeConstant = 1.0;
-    int bypassWaypointLength = 16;
-    float bypassWetReached = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };

@@ -99,7 +99,8 @@ static void BM_CurvePaint570x255(benchmark::State& state)
     setParameter(parameters, ParamIDs::bandGain[2], -9.0f);
     setParameter(parameters, ParamIDs::bandGain[3], 4.0f);
 
-    ResponseCurveComponent curve(parameters, processor.equalizer, processor.selectedBand);
+    ResponseCurveComponent curve(processor.getParameterReferences(), processor.getEqualizer(),
+                                 processor.selectedBand);
     curve.setBounds(0, 0, 570, 255);
 
     juce::Image canvas(juce::Image::ARGB, 570, 255, true);

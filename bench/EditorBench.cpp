@@ -116,7 +116,7 @@ static void BM_EditorOnScreenRefresh(benchmark::State& state)
     editor.addAndMakeVisible(readoutProbe);
     readoutProbe.setBounds(editor.getFrequencyReadoutArea());
     editor.addAndMakeVisible(quietProbe);
-    quietProbe.setBounds(editor.responseCurveArea.reduced(40));
+    quietProbe.setBounds(designLayout::responseCurve.reduced(40));
     run(0.5);
 
     const double seconds = 2.0;

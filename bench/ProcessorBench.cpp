@@ -21,8 +21,12 @@ void setPlain(PluginProcessor& p, const char* id, float plain)
 }
 
 const Filter<float>::Parameter sixActiveBands[] = {
-    {false, 0, 30.0f, 0.0f, 0.707f},  {false, 1, 100.0f, 3.0f, 0.707f},  {false, 2, 1000.0f, 6.0f, 1.0f},
-    {false, 3, 3000.0f, -4.0f, 2.0f}, {false, 4, 8000.0f, 2.0f, 0.707f}, {false, 5, 18000.0f, 0.0f, 0.707f},
+    {false, bandTypeIndex(BandType::HighPass), 30.0f, 0.0f, 0.707f},
+    {false, bandTypeIndex(BandType::LowShelf), 100.0f, 3.0f, 0.707f},
+    {false, bandTypeIndex(BandType::Peak1), 1000.0f, 6.0f, 1.0f},
+    {false, bandTypeIndex(BandType::Peak2), 3000.0f, -4.0f, 2.0f},
+    {false, bandTypeIndex(BandType::HighShelf), 8000.0f, 2.0f, 0.707f},
+    {false, bandTypeIndex(BandType::LowPass), 18000.0f, 0.0f, 0.707f},
 };
 
 void fillNoise(juce::AudioBuffer<float>& buffer)

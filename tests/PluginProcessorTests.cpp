@@ -171,7 +171,7 @@ TEST_F(ProcessorTest, DryWetMixesBothChannelsAtEverySetting)
         // What the six bands make of the gained input, run alongside from the first block.
         Equalizer<float> reference;
         reference.prepare({fs, blockSize, 2});
-        reference.parameter(p.makeBandRecords());
+        reference.parameter(makeBandRecords(p.getParameterReferences()));
 
         // A different tone on each side, so a channel that misses the mix cannot pass.
         auto fill = [](juce::AudioBuffer<float>& b, long long position)
@@ -223,7 +223,7 @@ TEST_F(ProcessorTest, MeasuredResponseMatchesTheBandMagnitudes)
         SCOPED_TRACE(frequency);
         double expectedDb = 0.0;
         for (int band = 0; band < 6; ++band)
-            expectedDb += bandMagnitudeDb(processor.equalizer.getBand(band), frequency, fs);
+            expectedDb += bandMagnitudeDb(processor.getEqualizer().getBand(band), frequency, fs);
 
         juce::AudioBuffer<float> block(2, blockSize);
         long long position = 0;
@@ -317,20 +317,20 @@ TEST_F(ProcessorTest, BandsFollowValuesBeforeThePrepareAndItRecomputesThemAtTheH
     setBand(processor, 2, 3, 2500.0f, 4.0f, 2.0f);
     // Before preparation the bands already follow (so an early editor shows them), computed
     // for 44.1 kHz.
-    const Record expected{false, 3, 2500.0f, 4.0f, 2.0f};
-    EXPECT_EQ(processor.equalizer.getBand(2).currentParameter, expected);
-    EXPECT_EQ(processor.equalizer.getBand(2).getSampleRate(), 44100.0);
-    EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, 44100.0), 4.0, 0.01);
+    const Record expected{false, bandTypeIndex(BandType::Peak2), 2500.0f, 4.0f, 2.0f};
+    EXPECT_EQ(processor.getEqualizer().getBand(2).getCurrentParameter(), expected);
+    EXPECT_EQ(processor.getEqualizer().getBand(2).getSampleRate(), 44100.0);
+    EXPECT_NEAR(bandMagnitudeDb(processor.getEqualizer().getBand(2), 2500.0, 44100.0), 4.0, 0.01);
 
     prepare(processor);
-    EXPECT_EQ(processor.equalizer.getBand(2).currentParameter, expected);
-    EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, fs), 4.0, 0.01);
+    EXPECT_EQ(processor.getEqualizer().getBand(2).getCurrentParameter(), expected);
+    EXPECT_NEAR(bandMagnitudeDb(processor.getEqualizer().getBand(2), 2500.0, fs), 4.0, 0.01);
 
     // Later changes apply at once, and a new rate recomputes everything.
     setPlain(processor, ParamIDs::bandGain[2], -6.0f);
-    EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, fs), -6.0, 0.01);
+    EXPECT_NEAR(bandMagnitudeDb(processor.getEqualizer().getBand(2), 2500.0, fs), -6.0, 0.01);
     processor.prepareToPlay(96000.0, 256);
-    EXPECT_NEAR(bandMagnitudeDb(processor.equalizer.getBand(2), 2500.0, 96000.0), -6.0, 0.01);
+    EXPECT_NEAR(bandMagnitudeDb(processor.getEqualizer().getBand(2), 2500.0, 96000.0), -6.0, 0.01);
 }
 
 TEST_F(ProcessorTest, OutputRecoversAfterNonFiniteOrDenormalInput)
@@ -442,8 +442,7 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
         [&]
         {
             while (running.load())
-                if (processor.equalizer.tryAcquireForReading())
-                    processor.equalizer.releaseAfterReading();
+                processor.getEqualizer().tryRead(); // taken and let go at once
         });
 
     juce::AudioBuffer<float> block(2, blockSize);
@@ -463,7 +462,7 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
         else
             processor.processBlock(block, midi);
         allocations += counter.count();
-        sawGlide = sawGlide || processor.equalizer.isGliding();
+        sawGlide = sawGlide || processor.getEqualizer().isGliding();
     }
     running.store(false);
     automation.join();
@@ -473,10 +472,11 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
     EXPECT_TRUE(sawGlide) << "no band change was ever in flight";
 
     // Whatever happened in between, no update was lost: the bands end on the parameters' values.
-    EXPECT_FALSE(processor.equalizer.hasPendingUpdate());
-    const auto expected = processor.makeBandRecords();
+    EXPECT_FALSE(processor.getEqualizer().hasPendingUpdate());
+    const auto expected = makeBandRecords(processor.getParameterReferences());
     for (int band = 0; band < 6; ++band)
-        EXPECT_EQ(processor.equalizer.getBand(band).currentParameter, expected[(size_t)band]) << band;
+        EXPECT_EQ(processor.getEqualizer().getBand(band).getCurrentParameter(), expected[(size_t)band])
+            << band;
 }
 
 //==============================================================================

@@ -58,9 +58,8 @@ inline juce::MemoryBlock chunkOf(const juce::ValueTree& tree)
 }
 
 // A band's magnitude in dB at a frequency, from the coefficients it really holds.
-inline double bandMagnitudeDb(Filter<float>& band, double frequency, double fs)
+inline double bandMagnitudeDb(const Filter<float>& band, double frequency, double fs)
 {
-    return juce::Decibels::gainToDecibels(band.duplicator.state->getMagnitudeForFrequency(frequency, fs),
-                                          -300.0);
+    return juce::Decibels::gainToDecibels(band.getMagnitudeForFrequency(frequency, fs), -300.0);
 }
 } // namespace testsupport

@@ -20,6 +20,12 @@ inline constexpr int numBandTypes = 6;
 inline constexpr std::array<const char*, numBandTypes> bandTypeNameList{"HighPass", "LowShelf",  "Peak1",
                                                                         "Peak2",    "HighShelf", "LowPass"};
 
+// The stored index of a shape.
+constexpr int bandTypeIndex(BandType type) noexcept
+{
+    return static_cast<int>(type);
+}
+
 // The shape for a stored index; anything outside the list is treated as a peak, as the filter does.
 constexpr BandType bandTypeFromIndex(int index) noexcept
 {

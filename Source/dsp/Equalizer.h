@@ -7,7 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <tuple>
+#include <utility>
 
 #include "dsp/Filter.h"
 #include "dsp/Glide.h"
@@ -33,7 +33,8 @@ public:
     // latest records at once, so a session restored before playback never glides.
     void prepare(const juce::dsp::ProcessSpec& spec)
     {
-        forEachBand([&](auto& band, int) { band.prepare(spec); });
+        for (auto& band : filters)
+            band.prepare(spec);
         // Waypoints a millisecond apart, a third of a millisecond while a path is far from its
         // target (a switch, a jump) and bends most: the straight lines between them then stay far
         // below what the glide itself adds to the sound.
@@ -54,32 +55,74 @@ public:
     // Set before prepare.
     void setGlideTime(double seconds) { glideSeconds = seconds; }
 
-    // Where the current records come from. With a source (the processor builds the records from
-    // its parameters' atomic values) whoever applies a pending update rebuilds them itself, so
-    // an update takes no lock but the band locks on any thread, the audio thread included (hosts
-    // may deliver automation there). Set once, before the equalizer is shared between threads.
+    // Where the current records come from: the processor reads them from its parameters' atomic
+    // values. Whoever applies a pending update reads them itself at that moment, so an update
+    // never carries records that a later change on another thread has already overtaken, and
+    // takes no lock but the band locks on any thread, the audio thread included (hosts may
+    // deliver automation there). Set once, before the equalizer is shared between threads.
     void setRecordSource(std::function<Records()> source) { recordSource = std::move(source); }
 
-    // Any thread. Never blocks on the reader or on another updater.
-    void parameter(const Records& records)
+    // Any thread, after the record source changed: brings the six bands to its latest records.
+    // Never blocks on a reader or on another updater; one that finds the bands busy leaves the
+    // work to whoever holds them, which applies it before letting go.
+    void update()
     {
-        if (!recordSource)
-        {
-            const juce::SpinLock::ScopedLockType sl(latestLock);
-            latest = records;
-            hasLatest = true;
-        }
         pending.store(true);
         applyPendingUpdates();
     }
 
-    // Reader side (the response curve): take inUse without waiting, read the bands, release.
-    bool tryAcquireForReading() { return tryAcquire(); }
-    void releaseAfterReading()
+    // Applies six records in one update, for an equalizer that has no record source.
+    void parameter(const Records& records)
     {
-        inUse.store(false);
-        applyPendingUpdates();
+        jassert(!recordSource);
+        {
+            const juce::SpinLock::ScopedLockType sl(latestLock);
+            latest = records;
+        }
+        update();
     }
+
+    // The response curve's view of the bands: holds the equalizer's in-use flag for its lifetime,
+    // so no update changes what it reads. Empty when the flag was taken (an update in progress);
+    // the reader then draws nothing and tries again later, never waiting.
+    class Reader
+    {
+    public:
+        Reader(Reader&& other) noexcept : equalizer(std::exchange(other.equalizer, nullptr)) {}
+        Reader& operator=(Reader&&) = delete;
+        ~Reader()
+        {
+            if (equalizer != nullptr)
+                equalizer->releaseAfterReading();
+        }
+
+        explicit operator bool() const noexcept { return equalizer != nullptr; }
+
+        const Record& record(int band) const
+        {
+            return equalizer->filters[(size_t)band].getCurrentParameter();
+        }
+        // The rate the coefficients were computed for; it changes only together with them.
+        double designRate() const { return equalizer->filters[0].getDesignRate(); }
+        // The number of updates applied before this view was taken.
+        juce::uint32 generation() const { return equalizer->getCoefficientGeneration(); }
+        // The magnitude of the six bands in a row at a frequency, at the rate they were designed for.
+        double magnitudeAt(double frequency) const
+        {
+            const auto rate = designRate();
+            double magnitude = 1.0;
+            for (const auto& band : equalizer->filters)
+                magnitude *= band.getMagnitudeForFrequency(frequency, rate);
+            return magnitude;
+        }
+
+    private:
+        friend class Equalizer;
+        explicit Reader(Equalizer* owner) noexcept : equalizer(owner) {}
+        Equalizer* equalizer;
+    };
+
+    Reader tryRead() { return Reader(tryAcquire() ? this : nullptr); }
 
     // Audio thread. Runs the six bands over the block as six framework filters per channel would,
     // one band after the other, with bypassed bands updating their memories but leaving the
@@ -100,21 +143,11 @@ public:
     // Clears every band's filter memory (for example after non-finite input poisoned it).
     void reset() noexcept
     {
-        forEachBand([](auto& band, int) { band.reset(); });
+        for (auto& band : filters)
+            band.reset();
     }
 
-    Filter<SampleType>& getBand(int index)
-    {
-        Filter<SampleType>* result = nullptr;
-        forEachBand(
-            [&](auto& band, int i)
-            {
-                if (i == index)
-                    result = &band;
-            });
-        jassert(result != nullptr);
-        return *result;
-    }
+    const Filter<SampleType>& getBand(int index) const { return filters[(size_t)index]; }
 
     bool isBandBypassed(int index) const { return bandBypassed[(size_t)index].load(); }
     // Audio thread, or while it is not running: whether a band is still on its way to its
@@ -133,9 +166,9 @@ public:
     // coefficients and design rates.
     juce::uint32 getCoefficientGeneration() const noexcept { return coefficientGeneration.load(); }
 
-    std::atomic<bool> inUse{false};
-
 private:
+    friend struct EqualizerTestAccess; // lets a test hand one equalizer's memories to another
+
     void run(const juce::dsp::AudioBlock<SampleType>& block, BandKernel::Output output) noexcept
     {
         static_assert(std::is_same_v<SampleType, float>, "the band kernel runs single precision");
@@ -144,16 +177,16 @@ private:
         std::array<BandKernel::Memory*, numBands> memories;
         unsigned activeMask = 0;
         size_t channels = block.getNumChannels();
-        forEachBand(
-            [&](auto& band, int index)
-            {
-                band.pickUpCoefficients();
-                sections[(size_t)index] = band.getAudioSection();
-                memories[(size_t)index] = band.getMemories();
-                if (!bandBypassed[(size_t)index].load(std::memory_order_relaxed))
-                    activeMask |= 1u << index;
-                channels = std::min(channels, band.getNumChannels());
-            });
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            auto& band = filters[b];
+            band.pickUpCoefficients();
+            sections[b] = band.getAudioSection();
+            memories[b] = band.getMemories();
+            if (!bandBypassed[b].load(std::memory_order_relaxed))
+                activeMask |= 1u << b;
+            channels = std::min(channels, band.getNumChannels());
+        }
         if (channels == 0)
             return;
 
@@ -246,6 +279,12 @@ private:
         }
     }
 
+    void releaseAfterReading()
+    {
+        inUse.store(false);
+        applyPendingUpdates();
+    }
+
     bool tryAcquire()
     {
         bool expected = false;
@@ -281,29 +320,18 @@ private:
 
     void applyRecords(const Records& records)
     {
-        forEachBand(
-            [&](auto& band, int index)
-            {
-                band.parameter(records[(size_t)index]);
-                bandBypassed[(size_t)index].store(records[(size_t)index].bypass);
-            });
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            filters[b].parameter(records[b]);
+            bandBypassed[b].store(records[b].bypass);
+        }
         coefficientGeneration.fetch_add(1);
     }
 
-    template <typename Fn> void forEachBand(Fn&& fn)
-    {
-        std::apply(
-            [&](auto&... band)
-            {
-                int index = 0;
-                (fn(band, index++), ...);
-            },
-            filters);
-    }
+    // Taken while an update runs and while a Reader exists; nobody ever waits for it.
+    std::atomic<bool> inUse{false};
+    std::array<Filter<SampleType>, numBands> filters; // band 1 to band 6
 
-    std::tuple<Filter<SampleType>, Filter<SampleType>, Filter<SampleType>, Filter<SampleType>,
-               Filter<SampleType>, Filter<SampleType>>
-        filters;
     std::array<std::atomic<bool>, numBands> bandBypassed{};
 
     std::atomic<bool> pending{false};
@@ -316,7 +344,6 @@ private:
     // what single precision resolves, so the last step to the exact target is never heard.
     static constexpr double glideArrival = 2.0e-8;
     double glideSeconds = 0.0;
-    // Coefficient distance beyond which a path takes the short stretches.
     // Coefficient distance beyond which a path takes the short stretches.
     static constexpr double farFromTarget = 0.05;
     size_t longStretch = 48, shortStretch = 16, nextStretch = 16;
@@ -332,5 +359,4 @@ private:
     bool startAtOnce = true;
     juce::SpinLock latestLock; // guards `latest` between updaters when there is no record source
     Records latest{};
-    bool hasLatest = false;
 };

@@ -25,7 +25,7 @@ public:
     struct Parameter
     {
         bool bypass = false;
-        int type = static_cast<int>(BandType::Peak1); // a BandType index, as stored in the parameter
+        int type = bandTypeIndex(BandType::Peak1); // a BandType index, as stored in the parameter
         float frequency = 1000.0f;
         float gain = 0.0f;
         float quality = 0.707f;
@@ -55,8 +55,7 @@ public:
         const juce::SpinLock::ScopedLockType sl(lock);
         spec = newSpec;
         sampleRate.store(newSpec.sampleRate);
-        numChannelFilters = newSpec.numChannels;
-        memories.assign(numChannelFilters, BandKernel::Memory{});
+        memories.assign(spec.numChannels, BandKernel::Memory{});
         audioSection = latestSection;
     }
 
@@ -156,7 +155,7 @@ public:
         pickUpCoefficients();
 
         auto block = context.getOutputBlock();
-        const auto channels = std::min(block.getNumChannels(), numChannelFilters);
+        const auto channels = std::min(block.getNumChannels(), getNumChannels());
         if (channels == 0)
             return;
 
@@ -191,21 +190,31 @@ public:
     // in-use flag sees it change only together with the coefficients.
     double getDesignRate() const noexcept { return designRate; }
 
-    juce::SpinLock lock;
-    // Holds the coefficient object the response curve reads; its own filters are never prepared.
-    juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<SampleType>, Coefficients> duplicator;
-    juce::dsp::ProcessSpec spec{44100.0, 0, 0};
-    Parameter currentParameter;
+    // What the response curve and the tests read, while no update runs: the record the band was
+    // last given, its coefficients as the coefficient object holds them and its magnitude.
+    const Parameter& getCurrentParameter() const noexcept { return currentParameter; }
+    const SampleType* getRawCoefficients() const noexcept { return duplicator.state->getRawCoefficients(); }
+    double getMagnitudeForFrequency(double frequency, double rate) const
+    {
+        return duplicator.state->getMagnitudeForFrequency(frequency, rate);
+    }
 
     // Audio thread: the coefficients this band filters with and one memory per prepared channel.
     const BandKernel::Section& getAudioSection() const noexcept { return audioSection; }
     BandKernel::Memory* getMemories() noexcept { return memories.data(); }
-    size_t getNumChannels() const noexcept { return numChannelFilters; }
+    size_t getNumChannels() const noexcept { return spec.numChannels; }
 
 private:
+    friend struct FilterTestAccess; // lets a test hold the lock as an updater would
+
+    juce::SpinLock lock;
+    // Holds the coefficient object the response curve reads; its own filters are never prepared.
+    juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<SampleType>, Coefficients> duplicator;
+    juce::dsp::ProcessSpec spec{44100.0, 0, 0}; // the last preparation
+    Parameter currentParameter;
+
     // The rate the coefficients are computed for; read by updaters on any thread.
     std::atomic<double> sampleRate{44100.0};
-    size_t numChannelFilters = 0;
     double designRate = 44100.0;
     bool designed = false; // written with the coefficients, under the lock
 

@@ -4,7 +4,7 @@
 #include <BinaryData.h>
 
 #include "gui/CustomLookAndFeel.h"
-#include "state/PluginParameter.h"
+#include "gui/Layout.h"
 
 namespace
 {
@@ -67,9 +67,8 @@ juce::Colour FilterComponent::colourForBand(int index)
     return juce::Colour(colours[(size_t)juce::jlimit(0, 5, index)]);
 }
 
-FilterComponent::FilterComponent(juce::AudioProcessorValueTreeState& state, int index, juce::Value selected)
-    : valueTreeState(state), bandColour(juce::Colours::transparentBlack), selectedBand(selected),
-      bandIndex(index)
+FilterComponent::FilterComponent(const BandParameters& parameters, int index, juce::Value selected)
+    : band(parameters), bandColour(juce::Colours::transparentBlack), selectedBand(selected), bandIndex(index)
 {
     selectedBand.addListener(this);
 
@@ -81,18 +80,13 @@ FilterComponent::FilterComponent(juce::AudioProcessorValueTreeState& state, int 
         slider->setLookAndFeel(&sliderLookAndFeel);
     }
 
-    const auto band = (size_t)bandIndex;
-    frequencyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        state, ParamIDs::bandFrequency[band], frequencySlider);
-    qualityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        state, ParamIDs::bandQuality[band], qualitySlider);
-    gainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        state, ParamIDs::bandGain[band], gainSlider);
+    frequencyAttachment = std::make_unique<juce::SliderParameterAttachment>(band.frequency, frequencySlider);
+    qualityAttachment = std::make_unique<juce::SliderParameterAttachment>(band.quality, qualitySlider);
+    gainAttachment = std::make_unique<juce::SliderParameterAttachment>(band.gain, gainSlider);
 
     bandColour = colourForBand(bandIndex);
 
-    typeParameter = dynamic_cast<juce::AudioParameterChoice*>(state.getParameter(ParamIDs::bandType[band]));
-    state.addParameterListener(ParamIDs::bandType[band], this);
+    band.type.addListener(this);
 
     handleAsyncUpdate();
 
@@ -100,7 +94,7 @@ FilterComponent::FilterComponent(juce::AudioProcessorValueTreeState& state, int 
     for (auto* overlay : {&frequencyOverlay, &qualityOverlay, &gainOverlay})
         addAndMakeVisible(*overlay);
 
-    maxTypeIndex = typeParameter != nullptr ? typeParameter->choices.size() - 1 : 5;
+    maxTypeIndex = band.type.choices.size() - 1;
 
     startTimer(30);
 }
@@ -108,7 +102,7 @@ FilterComponent::FilterComponent(juce::AudioProcessorValueTreeState& state, int 
 FilterComponent::~FilterComponent()
 {
     stopTimer();
-    valueTreeState.removeParameterListener(ParamIDs::bandType[(size_t)bandIndex], this);
+    band.type.removeListener(this);
     selectedBand.removeListener(this);
     cancelPendingUpdate();
 
@@ -118,7 +112,7 @@ FilterComponent::~FilterComponent()
 
 int FilterComponent::currentTypeIndex() const
 {
-    return typeParameter != nullptr ? typeParameter->getIndex() : 0;
+    return band.type.getIndex();
 }
 
 void FilterComponent::refreshSVG(FilterType type)
@@ -134,9 +128,9 @@ void FilterComponent::refreshSVG(FilterType type)
 
 void FilterComponent::resized()
 {
-    frequencySlider.setBounds(43, 6, 78, 10);
-    qualitySlider.setBounds(43, 18, 78, 10);
-    gainSlider.setBounds(43, 30, 78, 10);
+    frequencySlider.setBounds(designLayout::stripFrequency);
+    qualitySlider.setBounds(designLayout::stripQuality);
+    gainSlider.setBounds(designLayout::stripGain);
     frequencyOverlay.setBounds(frequencySlider.getBounds());
     qualityOverlay.setBounds(qualitySlider.getBounds());
     gainOverlay.setBounds(gainSlider.getBounds());
@@ -166,14 +160,11 @@ void FilterComponent::mouseDown(const juce::MouseEvent& e)
 
 void FilterComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (typeParameter == nullptr)
-        return;
-
     const auto delta = wheel.deltaY;
     auto type = currentTypeIndex();
 
     // The two peak types look and behave alike, so the wheel treats them as one position.
-    constexpr int peak1 = static_cast<int>(BandType::Peak1), peak2 = static_cast<int>(BandType::Peak2);
+    constexpr int peak1 = bandTypeIndex(BandType::Peak1), peak2 = bandTypeIndex(BandType::Peak2);
     if (type == peak1 && delta > 0.0f)
         type = peak2;
     else if (type == peak2 && delta < 0.0f)
@@ -185,7 +176,7 @@ void FilterComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseW
     else if (next > maxTypeIndex)
         next = 0;
 
-    typeParameter->setValueNotifyingHost(typeParameter->convertTo0to1((float)next));
+    band.type.setValueNotifyingHost(band.type.convertTo0to1((float)next));
     repaint();
 }
 
@@ -195,7 +186,7 @@ void FilterComponent::valueChanged(juce::Value& value)
     repaint();
 }
 
-void FilterComponent::parameterChanged(const juce::String&, float)
+void FilterComponent::parameterValueChanged(int, float)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         triggerAsyncUpdate();

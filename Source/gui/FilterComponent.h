@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dsp/BandType.h"
+#include "state/ParameterReferences.h"
 
 //==============================================================================
 // The value fields of a band strip: the framework's plain text box in the UI font at 11 px.
@@ -25,7 +26,7 @@ public:
 // dragging. The wheel steps the band type; a click selects the band.
 class FilterComponent final : public juce::Component,
                               public juce::Value::Listener,
-                              public juce::AudioProcessorValueTreeState::Listener,
+                              public juce::AudioProcessorParameter::Listener,
                               public juce::AsyncUpdater,
                               private juce::Timer
 {
@@ -50,7 +51,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(sliderOverlay)
     };
 
-    FilterComponent(juce::AudioProcessorValueTreeState& state, int index, juce::Value selectedBand);
+    FilterComponent(const BandParameters& band, int index, juce::Value selectedBand);
     ~FilterComponent() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
@@ -58,7 +59,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void valueChanged(juce::Value& value) override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    // The band's type changed, on whichever thread changed it.
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int, bool) override {}
     void handleAsyncUpdate() override;
 
     void refreshSVG(FilterType type);
@@ -79,13 +82,11 @@ private:
     void timerCallback() override;
     int currentTypeIndex() const;
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
+    const BandParameters& band;
     std::unique_ptr<juce::Drawable> icon;
     juce::Slider frequencySlider, qualitySlider, gainSlider;
     sliderOverlay frequencyOverlay{frequencySlider}, qualityOverlay{qualitySlider}, gainOverlay{gainSlider};
-    juce::AudioParameterChoice* typeParameter = nullptr;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> frequencyAttachment,
-        qualityAttachment, gainAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> frequencyAttachment, qualityAttachment, gainAttachment;
     FilterSliderLookAndFeel sliderLookAndFeel;
     juce::Colour bandColour;
     juce::Value selectedBand;

@@ -36,10 +36,6 @@ public:
 
     // The decoded picture for a physical scale (the 1x drawing unless the scale calls for the 2x).
     juce::Image decode(float physicalScale = 1.0f) const;
-    // The 1x picture, decoded on demand: lets the handle stand where a picture is expected (the
-    // knob pixel tests compare a widget with frames cut from its filmstrip).
-    operator juce::Image() const { return decode(); }
-
     // What a rendition for this physical scale is drawn from: the embedded data of the drawing
     // chosen, or the pixels of a kept image. Renditions from the same source are shared.
     const void* sourceIdentity(float physicalScale) const noexcept

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "gui/Layout.h"
-
 VUMeter::VUMeter(const std::atomic<float>& left, const std::atomic<float>& right)
     : leftLevel(left), rightLevel(right)
 {
@@ -34,7 +32,8 @@ float VUMeter::attenuationFor(float level) noexcept
     // Anything that is not a positive number is silence. Levels above full scale (including
     // infinity) read as full scale, so the ramp treats them exactly like 0 dB.
     const float dB = level > 0.0f ? juce::jmax(-100.0f, 20.0f * std::log10(level)) : -100.0f;
-    return juce::jlimit(0.0f, 100.0f, (float)roundHalfEven(-juce::jmin(dB, 0.0f)));
+    // Whole decibels, halves to even (the default rounding mode).
+    return juce::jlimit(0.0f, 100.0f, std::nearbyint(-juce::jmin(dB, 0.0f)));
 }
 
 float VUMeter::advance(juce::SmoothedValue<float>& smoothed, float level) noexcept

@@ -20,7 +20,7 @@ Artwork backgroundArtwork()
 
 PluginEditor::PluginEditor(PluginProcessor& p)
     : TandrelBaseGUI(p, backgroundArtwork()), pluginProcessor(p),
-      responseCurve(p.getState(), p.equalizer, p.selectedBand)
+      responseCurve(p.getParameterReferences(), p.getEqualizer(), p.selectedBand)
 {
     selectedBand.referTo(pluginProcessor.selectedBand);
     tooltipWindow->setMillisecondsBeforeTipAppears(750);
@@ -83,12 +83,12 @@ void PluginEditor::paintContent(juce::Graphics& g)
 
 juce::Rectangle<int> PluginEditor::getFrequencyReadoutArea() const
 {
-    return relativeBounds(content.getWidth(), content.getHeight(), 0.16f, 0.625f, 0.05f, 0.01f);
+    return designLayout::frequencyReadout;
 }
 
 juce::Rectangle<int> PluginEditor::getFrequencyRefreshArea() const
 {
-    return relativeBounds(content.getWidth(), content.getHeight(), 0.15f, 0.6f, 0.06f, 0.06f);
+    return designLayout::frequencyReadoutRefresh;
 }
 
 void PluginEditor::paintContentOverChildren(juce::Graphics& g)
@@ -98,8 +98,8 @@ void PluginEditor::paintContentOverChildren(juce::Graphics& g)
 
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font());
-    readout(*mainPanel.inputGainSlider, inputReadoutArea);
-    readout(*mainPanel.outputGainSlider, outputReadoutArea);
+    readout(*mainPanel.inputGainSlider, designLayout::inputGainReadout);
+    readout(*mainPanel.outputGainSlider, designLayout::outputGainReadout);
 
     g.setColour(juce::Colour(0xffd2d2d2));
     g.setFont(juce::Font(16.0f));
@@ -110,27 +110,15 @@ void PluginEditor::resized()
 {
     TandrelBaseGUI::resized();
 
-    const int w = content.getWidth(), h = content.getHeight();
-    analyzerArea = relativeBounds(mainPanel.getWidth(), mainPanel.getHeight(), 0.317f, 0.117f, 0.456f, 0.6f);
-    mainPanel.analyzer->setBounds(analyzerArea);
-
-    inputReadoutArea = relativeBounds(w, h, 0.043f, 0.895f, 0.05f, 0.04f);
-    outputReadoutArea = relativeBounds(w, h, 0.91f, 0.895f, 0.05f, 0.04f);
-
-    // The curve takes the analyzer's x and width (mainPanel starts at x = 0) and reaches further
-    // down than the analyzer, for the band strips.
-    responseCurveArea = {analyzerArea.getX(), roundHalfEven(0.21f * (float)h), analyzerArea.getWidth(),
-                         juce::jmax(0, roundHalfEven(0.68f * (float)h))};
-    responseCurve.setBounds(responseCurveArea);
-
-    frequencyKnob->setBounds(relativeBounds(w, h, 0.144f, 0.33f, 0.0795f, 0.265f));
-    qualityKnob->setBounds(relativeBounds(w, h, 0.126f, 0.725f, 0.041f, 0.135f));
-    gainKnob->setBounds(relativeBounds(w, h, 0.209f, 0.73f, 0.041f, 0.135f));
-    stereoModeButton->setBounds(relativeBounds(w, h, 0.815f, 0.21f, 0.065f, 0.195f));
-    prePostButton->setBounds(relativeBounds(w, h, 0.815f, 0.475f, 0.065f, 0.195f));
-    // In the strip above the spectrum, between its title and the maker's name.
-    responseModeSwitch->setBounds(relativeBounds(w, h, 0.5f, 0.138f, 0.13f, 0.04f));
-    dryWetKnob->setBounds(relativeBounds(w, h, 0.818f, 0.73f, 0.059f, 0.18f));
+    mainPanel.analyzer->setBounds(designLayout::analyzer);
+    responseCurve.setBounds(designLayout::responseCurve);
+    frequencyKnob->setBounds(designLayout::frequencyKnob);
+    qualityKnob->setBounds(designLayout::qualityKnob);
+    gainKnob->setBounds(designLayout::gainKnob);
+    stereoModeButton->setBounds(designLayout::stereoModeButton);
+    prePostButton->setBounds(designLayout::prePostButton);
+    responseModeSwitch->setBounds(designLayout::responseModeSwitch);
+    dryWetKnob->setBounds(designLayout::dryWetKnob);
 }
 
 void PluginEditor::timerCallback()
@@ -139,8 +127,8 @@ void PluginEditor::timerCallback()
 
     // A readout is repainted when its text is not the one last asked for.
     const std::array<std::pair<juce::Slider*, juce::Rectangle<int>>, 3> readouts{{
-        {mainPanel.inputGainSlider.get(), inputReadoutArea},
-        {mainPanel.outputGainSlider.get(), outputReadoutArea},
+        {mainPanel.inputGainSlider.get(), designLayout::inputGainReadout},
+        {mainPanel.outputGainSlider.get(), designLayout::outputGainReadout},
         {frequencyKnob.get(), getFrequencyRefreshArea()},
     }};
     for (size_t i = 0; i < readouts.size(); ++i)
@@ -162,15 +150,14 @@ void PluginEditor::timerCallback()
     }
 }
 
-void PluginEditor::handleAsyncUpdate() {}
-
 void PluginEditor::valueChanged(juce::Value&)
 {
     const int band = (int)selectedBand.getValue();
     if (band < 0 || band >= ParamIDs::numBands)
         return;
 
-    frequencyKnob->replaceAttachment(ParamIDs::bandFrequency[(size_t)band]);
-    qualityKnob->replaceAttachment(ParamIDs::bandQuality[(size_t)band]);
-    gainKnob->replaceAttachment(ParamIDs::bandGain[(size_t)band]);
+    const auto& parameters = pluginProcessor.getParameterReferences().bands[(size_t)band];
+    frequencyKnob->replaceAttachment(parameters.frequency.getParameterID());
+    qualityKnob->replaceAttachment(parameters.quality.getParameterID());
+    gainKnob->replaceAttachment(parameters.gain.getParameterID());
 }

@@ -26,16 +26,11 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
-    void handleAsyncUpdate() override;
     void valueChanged(juce::Value&) override;
 
     // Where the frequency readout is written and the area the timer refreshes around it.
     juce::Rectangle<int> getFrequencyReadoutArea() const;
     juce::Rectangle<int> getFrequencyRefreshArea() const;
-
-    // Where the analyzer (in mainPanel) and the response curve (in the editor) belong; resized()
-    // keeps them current for whoever places those components.
-    juce::Rectangle<int> analyzerArea, responseCurveArea;
 
     PluginProcessor& pluginProcessor;
     std::unique_ptr<ImageToggleButton> stereoModeButton;

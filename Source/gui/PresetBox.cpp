@@ -117,6 +117,10 @@ PresetBox::PresetBox(PresetManager& manager) : presetManager(manager)
     addAndMakeVisible(previousButton);
     addAndMakeVisible(saveButton);
     addAndMakeVisible(deleteButton);
+    nextButton.setComponentID("next");
+    previousButton.setComponentID("previous");
+    saveButton.setComponentID("save");
+    deleteButton.setComponentID("delete");
 
     loadPresetList();
 

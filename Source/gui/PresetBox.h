@@ -74,9 +74,11 @@ private:
     // longer match the folder.
     std::vector<PresetRef> rowPresets;
 
-public:
+    // Found by their component IDs "previous" and "next" (and "save" and "delete") from outside.
     PressButton nextButton{PressButton::Type::Next};
     PressButton previousButton{PressButton::Type::Previous};
+
+public:
     PressButton saveButton{PressButton::Type::Save};     // onClick set by the editor
     PressButton deleteButton{PressButton::Type::Delete}; // onClick set by the editor
 

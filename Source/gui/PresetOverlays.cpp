@@ -1,6 +1,8 @@
 // The save, overwrite and delete boxes.
 #include "gui/PresetOverlays.h"
 
+#include "gui/Layout.h"
+
 namespace
 {
 const juce::Colour overlayBoxColour{0xff3d434e};
@@ -17,8 +19,8 @@ juce::Font overlayFont()
 
 void placeAnswerButtons(juce::Component& cancel, juce::Component& ok)
 {
-    cancel.setBoundsRelative(0.333f, 0.653f, 0.15f, 0.1f);
-    ok.setBoundsRelative(0.52f, 0.653f, 0.15f, 0.1f);
+    cancel.setBounds(designLayout::overlayCancelButton);
+    ok.setBounds(designLayout::overlayOkButton);
 }
 } // namespace
 //==============================================================================
@@ -131,7 +133,7 @@ void SavePresetOverlay::paint(juce::Graphics& g)
 void SavePresetOverlay::resized()
 {
     placeAnswerButtons(cancelButton, okButton);
-    textEditor.setBoundsRelative(0.33f, 0.4f, 0.35f, 0.1f);
+    textEditor.setBounds(designLayout::presetNameField);
     overwriteOverlay.setBounds(getLocalBounds());
     overwriteOverlay.toFront(false);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/FrequencyAxis.h"
+#include "gui/Layout.h"
 #include "state/PluginParameter.h"
 
 namespace
@@ -20,13 +21,13 @@ void setAsOneEdit(juce::RangedAudioParameter& parameter, float normalisedValue)
 } // namespace
 
 //==============================================================================
-ResponseCurveComponent::ResponseCurveComponent(juce::AudioProcessorValueTreeState& state,
+ResponseCurveComponent::ResponseCurveComponent(const ParameterReferences& parameterReferences,
                                                Equalizer<float>& eq, juce::Value selectedBand)
-    : valueTreeState(state), equalizer(eq)
+    : parameters(parameterReferences), equalizer(eq)
 {
     for (int i = 0; i < numBands; ++i)
     {
-        bands[(size_t)i] = std::make_unique<FilterComponent>(state, i, selectedBand);
+        bands[(size_t)i] = std::make_unique<FilterComponent>(parameters.bands[(size_t)i], i, selectedBand);
         addAndMakeVisible(*bands[(size_t)i]);
     }
 
@@ -50,7 +51,10 @@ float ResponseCurveComponent::xForFrequency(float frequency) const
 
 double ResponseCurveComponent::yForDecibels(double decibels) const
 {
-    return curveBottom + (decibels + 24.0) * (curveTop - curveBottom) / 48.0;
+    // The band gain's range spans the curve's height.
+    const auto range = parameters.bands[0].gain.getNormalisableRange();
+    const auto lowest = (double)range.start, highest = (double)range.end;
+    return curveBottom + (decibels - lowest) * (curveTop - curveBottom) / (highest - lowest);
 }
 
 void ResponseCurveComponent::resized()
@@ -66,9 +70,8 @@ void ResponseCurveComponent::resized()
     curveBottom = (h >= 62 ? (double)(h - 62) : 0.0) - 15.0;
     curveTop = 12.0;
 
-    static constexpr std::array<int, numBands> stripX{0, 96, 192, 289, 385, 481};
     for (size_t i = 0; i < bands.size(); ++i)
-        bands[i]->setBounds(stripX[i], 213, 89, 41);
+        bands[i]->setBounds(designLayout::bandStrips[i]);
 }
 
 void ResponseCurveComponent::timerCallback()
@@ -83,52 +86,47 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
 {
     // Never wait for a band update in progress: skip this paint, the next tick repaints.
     // Whatever update arrives while the flag is held here is applied when it is released.
-    if (!equalizer.tryAcquireForReading())
-    {
-        ++skippedPaints;
-        drawnGeneration = -1;
-        return;
-    }
-
     std::array<float, numBands> frequencies{}, gains{};
-    // The coefficients are evaluated at the rate they were computed for, which changes only
-    // together with them: before the first preparation that is the bands' default rate, and a
-    // new host rate counts from the update that recomputes the coefficients for it.
-    const auto rate = equalizer.getBand(0).getDesignRate();
-
-    for (int b = 0; b < numBands; ++b)
     {
-        const auto& parameter = equalizer.getBand(b).currentParameter;
-        frequencies[(size_t)b] = parameter.frequency;
-        gains[(size_t)b] = parameter.gain;
-    }
+        const auto bandsNow = equalizer.tryRead();
+        if (!bandsNow)
+        {
+            ++skippedPaints;
+            drawnGeneration = -1;
+            return;
+        }
+        // The coefficients are evaluated at the rate they were computed for, which changes only
+        // together with them: before the first preparation that is the bands' default rate, and
+        // a new host rate counts from the update that recomputes the coefficients for it.
+        const auto rate = bandsNow.designRate();
 
-    const auto generation = (juce::int64)equalizer.getCoefficientGeneration();
-    const bool unchanged = generation == evaluatedGeneration && curveWidth == evaluatedWidth &&
-                           (int)responseDb.size() >= curveWidth;
-    evaluatedGeneration = generation;
-    evaluatedWidth = curveWidth;
-    drawnGeneration = generation;
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto& record = bandsNow.record(b);
+            frequencies[(size_t)b] = record.frequency;
+            gains[(size_t)b] = record.gain;
+        }
 
-    const auto nyquist = rate * 0.5;
-    for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)
-    {
-        double magnitude = rate > 0.0 ? 1.0 : 0.0;
-        if (rate > 0.0)
+        const auto generation = (juce::int64)bandsNow.generation();
+        const bool unchanged = generation == evaluatedGeneration && curveWidth == evaluatedWidth &&
+                               (int)responseDb.size() >= curveWidth;
+        evaluatedGeneration = generation;
+        evaluatedWidth = curveWidth;
+        drawnGeneration = generation;
+
+        const auto nyquist = rate * 0.5;
+        for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)
         {
             // Above the Nyquist frequency (sample rates below 40 kHz) a digital band has no
             // response of its own; the curve keeps the value it has there.
-            const auto frequency =
-                std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
-
-            for (int b = 0; b < numBands; ++b)
-                magnitude *= equalizer.getBand(b).duplicator.state->getMagnitudeForFrequency(frequency, rate);
+            const auto magnitude =
+                rate > 0.0 ? bandsNow.magnitudeAt(std::min(
+                                 nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth)))
+                           : 0.0;
+            responseDb[(size_t)i] =
+                magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0;
         }
-
-        responseDb[(size_t)i] = magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0;
     }
-
-    equalizer.releaseAfterReading();
 
     juce::Path curve;
     if (curveWidth > 0)
@@ -190,10 +188,10 @@ void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
         return;
     }
 
-    const auto band = (size_t)heldBand;
-    dragFrequency = valueTreeState.getParameter(ParamIDs::bandFrequency[band]);
-    dragGain = valueTreeState.getParameter(ParamIDs::bandGain[band]);
-    dragQuality = valueTreeState.getParameter(ParamIDs::bandQuality[band]);
+    const auto& band = parameters.bands[(size_t)heldBand];
+    dragFrequency = &band.frequency;
+    dragGain = &band.gain;
+    dragQuality = &band.quality;
     qualityAtPress = dragQuality->getValue();
     gainAtPress = dragGain->getValue();
 }

@@ -14,6 +14,7 @@
 
 #include "dsp/Equalizer.h"
 #include "gui/FilterComponent.h"
+#include "state/ParameterReferences.h"
 
 //==============================================================================
 // Repaints itself when the equalizer applied a band update since the last drawn paint (checked
@@ -21,7 +22,7 @@
 class ResponseCurveComponent final : public juce::Component, public juce::Timer
 {
 public:
-    ResponseCurveComponent(juce::AudioProcessorValueTreeState& state, Equalizer<float>& equalizer,
+    ResponseCurveComponent(const ParameterReferences& parameters, Equalizer<float>& equalizer,
                            juce::Value selectedBand);
     ~ResponseCurveComponent() override;
 
@@ -51,7 +52,7 @@ public:
 private:
     void endDragGesture();
 
-    juce::AudioProcessorValueTreeState& valueTreeState;
+    const ParameterReferences& parameters;
     Equalizer<float>& equalizer;
     std::vector<double> responseDb;
     // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,

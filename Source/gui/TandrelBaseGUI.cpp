@@ -1,8 +1,6 @@
 // The maker's reusable editor and its panels.
 #include "gui/TandrelBaseGUI.h"
 
-#include "state/PluginParameter.h"
-
 #include <cmath>
 
 //==============================================================================
@@ -19,19 +17,19 @@ void TandrelBaseGUI::TopPanel::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xff242832));
     g.setColour(juce::Colour(0xffd3d3d3));
     g.setFont(juce::Font());
-    g.drawText(processor.getVersionString(), relativeBounds(getWidth(), getHeight(), 0.01f, 0.5f, 0.2f, 0.1f),
-               juce::Justification::centredLeft, false);
+    g.drawText(processor.getVersionString(), designLayout::versionText, juce::Justification::centredLeft,
+               false);
 }
 
 void TandrelBaseGUI::TopPanel::resized()
 {
-    presetBox->setBounds(relativeBounds(getWidth(), getHeight(), 0.288f, 0.2f, 0.3f, 0.7f));
+    presetBox->setBounds(designLayout::presetBox);
 }
 
 juce::Rectangle<int> TandrelBaseGUI::TopPanel::getVersionArea() const
 {
     // The text's line around the point it is drawn at, as wide as its drawing box.
-    const auto anchor = relativeBounds(getWidth(), getHeight(), 0.01f, 0.5f, 0.2f, 0.1f);
+    const auto anchor = designLayout::versionText;
     return anchor.withSizeKeepingCentre(anchor.getWidth(), 18).getIntersection(getLocalBounds());
 }
 
@@ -52,10 +50,11 @@ TandrelBaseGUI::MainPanel::MainPanel(TandrelProcessor& p, const Artwork& backgro
 {
     inputMeter = std::make_unique<VUMeter>(processor.inputLevelLeft, processor.inputLevelRight);
     outputMeter = std::make_unique<VUMeter>(processor.outputLevelLeft, processor.outputLevelRight);
-    inputGainSlider =
-        std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain, ParamIDs::inGain);
-    outputGainSlider =
-        std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain, ParamIDs::outGain);
+    const auto& gains = processor.getStageParameters();
+    inputGainSlider = std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain,
+                                                       gains.inGain.getParameterID());
+    outputGainSlider = std::make_unique<VerticalSlider>(processor.getState(), VerticalSlider::Gain,
+                                                        gains.outGain.getParameterID());
 
     // Each slider lies over its meter, added later, so its thumb moves in front of the bars.
     for (auto* child : std::initializer_list<juce::Component*>{inputMeter.get(), outputMeter.get(),
@@ -81,11 +80,10 @@ void TandrelBaseGUI::MainPanel::paint(juce::Graphics& g)
 
 void TandrelBaseGUI::MainPanel::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    inputMeter->setBounds(relativeBounds(w, h, 0.0615f, 0.115f, 0.014f, 0.73f));
-    inputGainSlider->setBounds(relativeBounds(w, h, 0.064f, 0.12f, 0.01f, 0.73f));
-    outputMeter->setBounds(relativeBounds(w, h, 0.929f, 0.12f, 0.014f, 0.75f));
-    outputGainSlider->setBounds(relativeBounds(w, h, 0.931f, 0.11f, 0.01f, 0.75f));
+    inputMeter->setBounds(designLayout::inputMeter);
+    inputGainSlider->setBounds(designLayout::inputGainSlider);
+    outputMeter->setBounds(designLayout::outputMeter);
+    outputGainSlider->setBounds(designLayout::outputGainSlider);
 }
 
 //==============================================================================
@@ -118,7 +116,6 @@ TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const Artwork& background)
 TandrelBaseGUI::~TandrelBaseGUI()
 {
     stopTimer();
-    cancelPendingUpdate();
     setLookAndFeel(nullptr);
 }
 
@@ -208,9 +205,8 @@ void TandrelBaseGUI::scaleContentToEditor()
 
 void TandrelBaseGUI::layOutPanelsAndOverlays()
 {
-    const int w = content.getWidth(), h = content.getHeight();
-    topPanel.setBounds(relativeBounds(w, h, 0.0f, 0.0f, 1.0f, 0.1f));
-    mainPanel.setBounds(relativeBounds(w, h, 0.0f, 0.1f, 1.0f, 0.9f));
+    topPanel.setBounds(designLayout::topPanel);
+    mainPanel.setBounds(designLayout::mainPanel);
     savePresetOverlay->setBounds(content.getLocalBounds());
     deleteOverlay->setBounds(content.getLocalBounds());
 }

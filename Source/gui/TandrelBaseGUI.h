@@ -25,7 +25,7 @@
 // content component laid out at the design size; the user's scale (75 to 200 %, from the size
 // menu, the corner resizer or the host's window) is one transform on it, so every hand-placed
 // pixel and every gesture's hit area follows. The host's or desktop's own scale applies on top.
-class TandrelBaseGUI : public juce::AudioProcessorEditor, public juce::Timer, public juce::AsyncUpdater
+class TandrelBaseGUI : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     TandrelBaseGUI(TandrelProcessor& processor, const Artwork& background);
@@ -105,7 +105,6 @@ public:
     Content content{*this};
     TopPanel topPanel;
     MainPanel mainPanel;
-    juce::Rectangle<int> inputReadoutArea, outputReadoutArea;
     // Destroyed before the panels, so neither outlives the preset box it refers to.
     std::unique_ptr<SavePresetOverlay> savePresetOverlay;
     std::unique_ptr<PresetActionOverlay> deleteOverlay;

@@ -26,11 +26,6 @@ bool isNumberText(const juce::String& text)
 }
 } // namespace
 
-bool hasOurType(const juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state)
-{
-    return tree.isValid() && tree.hasType(state.state.getType());
-}
-
 bool isUsableValue(const juce::var& value)
 {
     if (value.isString())

@@ -8,10 +8,6 @@
 
 namespace ParameterState
 {
-// True when the tree's root has the type of `state`'s tree: a chunk or preset of another
-// plug-in (or with a damaged type name) is not ours.
-bool hasOurType(const juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state);
-
 // True for a number, or a text that is wholly a number, that is finite.
 bool isUsableValue(const juce::var& value);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/Equalizer.h"
+#include "dsp/EqualizerTestAccess.h"
 
 namespace
 {
@@ -16,19 +17,19 @@ using Record = Filter<float>::Parameter;
 using Records = Equalizer<float>::Records;
 constexpr double glideSeconds = 0.008;
 
-const Records before = {{{false, 0, 30.0f, 0.0f, 0.707f},
-                         {false, 1, 100.0f, 3.0f, 0.707f},
-                         {false, 2, 1000.0f, 6.0f, 1.0f},
-                         {false, 3, 3000.0f, -4.0f, 2.0f},
-                         {true, 4, 8000.0f, 2.0f, 0.707f},
-                         {false, 5, 18000.0f, 0.0f, 0.707f}}};
+const Records before = {{{false, bandTypeIndex(BandType::HighPass), 30.0f, 0.0f, 0.707f},
+                         {false, bandTypeIndex(BandType::LowShelf), 100.0f, 3.0f, 0.707f},
+                         {false, bandTypeIndex(BandType::Peak1), 1000.0f, 6.0f, 1.0f},
+                         {false, bandTypeIndex(BandType::Peak2), 3000.0f, -4.0f, 2.0f},
+                         {true, bandTypeIndex(BandType::HighShelf), 8000.0f, 2.0f, 0.707f},
+                         {false, bandTypeIndex(BandType::LowPass), 18000.0f, 0.0f, 0.707f}}};
 // Every kind of change at once: frequency, gain, Q, type, and bypass both ways.
-const Records after = {{{false, 0, 90.0f, 0.0f, 2.0f},
-                        {false, 1, 100.0f, -9.0f, 0.707f},
-                        {false, 4, 1000.0f, 6.0f, 1.0f},
-                        {true, 3, 3000.0f, -4.0f, 2.0f},
-                        {false, 4, 8000.0f, 2.0f, 0.707f},
-                        {false, 5, 9000.0f, 0.0f, 4.0f}}};
+const Records after = {{{false, bandTypeIndex(BandType::HighPass), 90.0f, 0.0f, 2.0f},
+                        {false, bandTypeIndex(BandType::LowShelf), 100.0f, -9.0f, 0.707f},
+                        {false, bandTypeIndex(BandType::HighShelf), 1000.0f, 6.0f, 1.0f},
+                        {true, bandTypeIndex(BandType::Peak2), 3000.0f, -4.0f, 2.0f},
+                        {false, bandTypeIndex(BandType::HighShelf), 8000.0f, 2.0f, 0.707f},
+                        {false, bandTypeIndex(BandType::LowPass), 9000.0f, 0.0f, 4.0f}}};
 
 void fillNoise(std::vector<std::vector<float>>& channels, size_t length, unsigned seed)
 {
@@ -108,7 +109,8 @@ TEST(EqualizerGlide, SettledOutputContinuesBitForBitAsTheExactBands)
                 exact.prepare(spec);
                 exact.parameter(after);
                 for (int b = 0; b < 6; ++b)
-                    std::memcpy(exact.getBand(b).getMemories(), gliding.getBand(b).getMemories(),
+                    std::memcpy(EqualizerTestAccess::band(exact, b).getMemories(),
+                                EqualizerTestAccess::band(gliding, b).getMemories(),
                                 sizeof(BandKernel::Memory) * (size_t)channels);
                 auto theirs = data;
                 for (size_t start = position; start < length; start += blockSize)
@@ -154,10 +156,14 @@ TEST(EqualizerGlide, EveryInBetweenFilterIsStableAtEveryRate)
 {
     // Glides between the corners of the ranges, one sample per stretch, so every filter the band
     // passes through is seen; and noise through the same glides in host-sized blocks stays bounded.
-    const Record corners[] = {{false, 0, 20.0f, 0.0f, 10.0f},      {false, 1, 20.0f, 24.0f, 0.1f},
-                              {false, 2, 20000.0f, -24.0f, 10.0f}, {false, 4, 20.0f, -24.0f, 10.0f},
-                              {false, 5, 20000.0f, 0.0f, 0.1f},    {false, 3, 20.0f, 24.0f, 10.0f},
-                              {false, 5, 20.0f, 0.0f, 10.0f},      {false, 0, 20000.0f, 0.0f, 0.1f}};
+    const Record corners[] = {{false, bandTypeIndex(BandType::HighPass), 20.0f, 0.0f, 10.0f},
+                              {false, bandTypeIndex(BandType::LowShelf), 20.0f, 24.0f, 0.1f},
+                              {false, bandTypeIndex(BandType::Peak1), 20000.0f, -24.0f, 10.0f},
+                              {false, bandTypeIndex(BandType::HighShelf), 20.0f, -24.0f, 10.0f},
+                              {false, bandTypeIndex(BandType::LowPass), 20000.0f, 0.0f, 0.1f},
+                              {false, bandTypeIndex(BandType::Peak2), 20.0f, 24.0f, 10.0f},
+                              {false, bandTypeIndex(BandType::LowPass), 20.0f, 0.0f, 10.0f},
+                              {false, bandTypeIndex(BandType::HighPass), 20000.0f, 0.0f, 0.1f}};
     for (double rate : {8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0})
     {
         SCOPED_TRACE(rate);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProcessorTestSupport.h"
+#include "dsp/EqualizerTestAccess.h"
 
 namespace
 {
@@ -67,32 +68,32 @@ Records withBypass(Records records, unsigned pattern)
     return records;
 }
 
-const Records sixActive = {{{false, 0, 30.0f, 0.0f, 0.707f},
-                            {false, 1, 100.0f, 3.0f, 0.707f},
-                            {false, 2, 1000.0f, 6.0f, 1.0f},
-                            {false, 3, 3000.0f, -4.0f, 2.0f},
-                            {false, 4, 8000.0f, 2.0f, 0.707f},
-                            {false, 5, 18000.0f, 0.0f, 0.707f}}};
-const Records defaults = {{{false, 2, 1000.0f, 0.0f, 0.707f},
-                           {false, 2, 1000.0f, 0.0f, 0.707f},
-                           {false, 2, 1000.0f, 0.0f, 0.707f},
-                           {false, 2, 1000.0f, 0.0f, 0.707f},
-                           {false, 2, 1000.0f, 0.0f, 0.707f},
-                           {false, 2, 1000.0f, 0.0f, 0.707f}}};
+const Records sixActive = {{{false, bandTypeIndex(BandType::HighPass), 30.0f, 0.0f, 0.707f},
+                            {false, bandTypeIndex(BandType::LowShelf), 100.0f, 3.0f, 0.707f},
+                            {false, bandTypeIndex(BandType::Peak1), 1000.0f, 6.0f, 1.0f},
+                            {false, bandTypeIndex(BandType::Peak2), 3000.0f, -4.0f, 2.0f},
+                            {false, bandTypeIndex(BandType::HighShelf), 8000.0f, 2.0f, 0.707f},
+                            {false, bandTypeIndex(BandType::LowPass), 18000.0f, 0.0f, 0.707f}}};
+const Records defaults = {{{false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f},
+                           {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f},
+                           {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f},
+                           {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f},
+                           {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f},
+                           {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f}}};
 // Corners of the ranges: steep, narrow, far below and above the rate's reach, shelves at no
 // gain at all (a zero numerator term).
-const Records extremes = {{{false, 0, 20.0f, 0.0f, 10.0f},
-                           {false, 1, 20.0f, 24.0f, 0.1f},
-                           {false, 3, 20000.0f, -24.0f, 0.1f},
-                           {false, 4, 30.0f, -24.0f, 18.0f},
-                           {false, 5, 25.0f, 0.0f, 0.3f},
-                           {false, 2, 5000.0f, 24.0f, 18.0f}}};
-const Records silentShelves = {{{false, 1, 200.0f, -100.0f, 0.707f},
-                                {false, 2, 700.0f, 12.0f, 4.0f},
-                                {false, 4, 6000.0f, -100.0f, 0.707f},
-                                {false, 0, 80.0f, 0.0f, 0.5f},
-                                {false, 3, 2000.0f, -12.0f, 0.5f},
-                                {false, 5, 12000.0f, 0.0f, 2.0f}}};
+const Records extremes = {{{false, bandTypeIndex(BandType::HighPass), 20.0f, 0.0f, 10.0f},
+                           {false, bandTypeIndex(BandType::LowShelf), 20.0f, 24.0f, 0.1f},
+                           {false, bandTypeIndex(BandType::Peak2), 20000.0f, -24.0f, 0.1f},
+                           {false, bandTypeIndex(BandType::HighShelf), 30.0f, -24.0f, 18.0f},
+                           {false, bandTypeIndex(BandType::LowPass), 25.0f, 0.0f, 0.3f},
+                           {false, bandTypeIndex(BandType::Peak1), 5000.0f, 24.0f, 18.0f}}};
+const Records silentShelves = {{{false, bandTypeIndex(BandType::LowShelf), 200.0f, -100.0f, 0.707f},
+                                {false, bandTypeIndex(BandType::Peak1), 700.0f, 12.0f, 4.0f},
+                                {false, bandTypeIndex(BandType::HighShelf), 6000.0f, -100.0f, 0.707f},
+                                {false, bandTypeIndex(BandType::HighPass), 80.0f, 0.0f, 0.5f},
+                                {false, bandTypeIndex(BandType::Peak2), 2000.0f, -12.0f, 0.5f},
+                                {false, bandTypeIndex(BandType::LowPass), 12000.0f, 0.0f, 2.0f}}};
 
 struct Setting
 {
@@ -295,7 +296,7 @@ TEST(EqualizerOracle, HeldBandLockDelaysNewCoefficientsByOneBlockWithoutWaiting)
     FrameworkChain oracle(spec);
 
     Records before = sixActive, after = sixActive;
-    after[2] = {false, 2, 2500.0f, -9.0f, 3.0f};
+    after[2] = {false, bandTypeIndex(BandType::Peak1), 2500.0f, -9.0f, 3.0f};
     equalizer.parameter(before);
     oracle.parameter(before, 48000.0);
 
@@ -317,8 +318,8 @@ TEST(EqualizerOracle, HeldBandLockDelaysNewCoefficientsByOneBlockWithoutWaiting)
     // New coefficients are written, then an updater holds band 3's lock while block 2 runs on
     // the audio thread: the block returns, with band 3 still on its old coefficients.
     equalizer.parameter(after);
-    auto& band = equalizer.getBand(2);
-    band.lock.enter();
+    auto& bandLock = FilterTestAccess::lock(EqualizerTestAccess::band(equalizer, 2));
+    bandLock.enter();
     auto audio = std::async(std::launch::async,
                             [&]
                             {
@@ -328,7 +329,7 @@ TEST(EqualizerOracle, HeldBandLockDelaysNewCoefficientsByOneBlockWithoutWaiting)
     // Generous: a block takes microseconds. Only a waiting audio thread misses it, and the lock is
     // released either way so the test ends.
     const bool returnedWhileHeld = audio.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    band.lock.exit();
+    bandLock.exit();
     audio.wait();
     EXPECT_TRUE(returnedWhileHeld) << "the audio thread waited for the band's lock";
 

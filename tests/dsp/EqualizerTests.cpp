@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -30,7 +31,7 @@ TEST_P(BandCoefficients, MatchTheBandFormulasAndTheirMagnitude)
     band.parameter(record);
 
     const auto reference = referenceCoefficients(record, fs);
-    const auto* stored = band.duplicator.state->getRawCoefficients();
+    const auto* stored = band.getRawCoefficients();
     const double normalised[] = {reference[0] / reference[3], reference[1] / reference[3],
                                  reference[2] / reference[3], reference[4] / reference[3],
                                  reference[5] / reference[3]};
@@ -42,17 +43,22 @@ TEST_P(BandCoefficients, MatchTheBandFormulasAndTheirMagnitude)
         // Single-precision coefficients: within 0.06 dB even for a +24 dB, Q 0.1 bell near 0 Hz.
         EXPECT_NEAR(bandMagnitudeDb(band, f, fs), referenceMagnitudeDb(reference, f, fs), 0.06) << f << " Hz";
 
-    EXPECT_EQ(band.currentParameter, record);
+    EXPECT_EQ(band.getCurrentParameter(), record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllBandTypes, BandCoefficients,
-    ::testing::Values(Record{false, 0, 80.0f, 0.0f, 0.707f}, Record{false, 0, 1000.0f, 9.0f, 3.0f},
-                      Record{false, 1, 100.0f, 6.0f, 0.707f}, Record{false, 1, 300.0f, -12.0f, 2.0f},
-                      Record{false, 2, 1000.0f, 6.0f, 1.0f}, Record{false, 3, 3000.0f, -4.0f, 2.0f},
-                      Record{false, 2, 0.5f, 24.0f, 0.1f}, Record{false, 4, 8000.0f, 2.0f, 0.707f},
-                      Record{false, 4, 5000.0f, -24.0f, 10.0f}, Record{false, 5, 18000.0f, 0.0f, 0.707f},
-                      Record{false, 5, 1000.0f, -5.0f, 0.5f}));
+    ::testing::Values(Record{false, bandTypeIndex(BandType::HighPass), 80.0f, 0.0f, 0.707f},
+                      Record{false, bandTypeIndex(BandType::HighPass), 1000.0f, 9.0f, 3.0f},
+                      Record{false, bandTypeIndex(BandType::LowShelf), 100.0f, 6.0f, 0.707f},
+                      Record{false, bandTypeIndex(BandType::LowShelf), 300.0f, -12.0f, 2.0f},
+                      Record{false, bandTypeIndex(BandType::Peak1), 1000.0f, 6.0f, 1.0f},
+                      Record{false, bandTypeIndex(BandType::Peak2), 3000.0f, -4.0f, 2.0f},
+                      Record{false, bandTypeIndex(BandType::Peak1), 0.5f, 24.0f, 0.1f},
+                      Record{false, bandTypeIndex(BandType::HighShelf), 8000.0f, 2.0f, 0.707f},
+                      Record{false, bandTypeIndex(BandType::HighShelf), 5000.0f, -24.0f, 10.0f},
+                      Record{false, bandTypeIndex(BandType::LowPass), 18000.0f, 0.0f, 0.707f},
+                      Record{false, bandTypeIndex(BandType::LowPass), 1000.0f, -5.0f, 0.5f}));
 
 TEST(Filter, ShapesHaveTheExpectedLevelsAtTheirCorners)
 {
@@ -62,13 +68,13 @@ TEST(Filter, ShapesHaveTheExpectedLevelsAtTheirCorners)
         Record record;
         double frequency, expectedDb, tolerance;
     } cases[] = {
-        {{false, 1, 100.0f, 6.0f, 0.707f}, 10.0, 6.0, 0.1},
-        {{false, 1, 100.0f, 6.0f, 0.707f}, 10000.0, 0.0, 0.05},
-        {{false, 4, 100.0f, 6.0f, 0.707f}, 10.0, 0.0, 0.05},
-        {{false, 4, 100.0f, 6.0f, 0.707f}, 10000.0, 6.0, 0.05},
-        {{false, 0, 1000.0f, 12.0f, 0.707f}, 1000.0, -3.0, 0.05},
-        {{false, 5, 1000.0f, -12.0f, 0.707f}, 1000.0, -3.0, 0.05},
-        {{false, 2, 1000.0f, 6.0f, 1.0f}, 1000.0, 6.0, 0.01},
+        {{false, bandTypeIndex(BandType::LowShelf), 100.0f, 6.0f, 0.707f}, 10.0, 6.0, 0.1},
+        {{false, bandTypeIndex(BandType::LowShelf), 100.0f, 6.0f, 0.707f}, 10000.0, 0.0, 0.05},
+        {{false, bandTypeIndex(BandType::HighShelf), 100.0f, 6.0f, 0.707f}, 10.0, 0.0, 0.05},
+        {{false, bandTypeIndex(BandType::HighShelf), 100.0f, 6.0f, 0.707f}, 10000.0, 6.0, 0.05},
+        {{false, bandTypeIndex(BandType::HighPass), 1000.0f, 12.0f, 0.707f}, 1000.0, -3.0, 0.05},
+        {{false, bandTypeIndex(BandType::LowPass), 1000.0f, -12.0f, 0.707f}, 1000.0, -3.0, 0.05},
+        {{false, bandTypeIndex(BandType::Peak1), 1000.0f, 6.0f, 1.0f}, 1000.0, 6.0, 0.01},
     };
     for (const auto& c : cases)
     {
@@ -93,8 +99,9 @@ TEST(Filter, ShapesHaveTheExpectedLevelsAtTheirCorners)
 TEST(Filter, PeakTypesAgreeAndShelvesAndPeaksFloorTheirFrequencyAtTwoHertz)
 {
     const double fs = 44100.0;
-    EXPECT_EQ(Filter<float>::makeCoefficients({false, 2, 1234.5f, -7.5f, 2.2f}, fs),
-              Filter<float>::makeCoefficients({false, 3, 1234.5f, -7.5f, 2.2f}, fs));
+    EXPECT_EQ(
+        Filter<float>::makeCoefficients({false, bandTypeIndex(BandType::Peak1), 1234.5f, -7.5f, 2.2f}, fs),
+        Filter<float>::makeCoefficients({false, bandTypeIndex(BandType::Peak2), 1234.5f, -7.5f, 2.2f}, fs));
 
     for (int type : {1, 2, 4})
         EXPECT_EQ(Filter<float>::makeCoefficients({false, type, 0.25f, 6.0f, 1.0f}, fs),
@@ -125,7 +132,7 @@ TEST(Equalizer, BypassedBandsLeaveTheBlockBitIdentical)
     eq.prepare({48000.0, 256, 2});
     Equalizer<float>::Records records;
     for (auto& r : records)
-        r = {true, 2, 1000.0f, 12.0f, 1.0f};
+        r = {true, bandTypeIndex(BandType::Peak1), 1000.0f, 12.0f, 1.0f};
     eq.parameter(records);
 
     juce::Random random(7);
@@ -148,8 +155,8 @@ TEST(Equalizer, BandSwitchedBackOnContinuesAsIfItHadNeverBeenBypassed)
     const double fs = 48000.0;
     Equalizer<float>::Records records;
     for (auto& r : records)
-        r = {false, 2, 1000.0f, 0.0f, 0.707f};
-    records[2] = {false, 2, 800.0f, 12.0f, 2.0f};
+        r = {false, bandTypeIndex(BandType::Peak1), 1000.0f, 0.0f, 0.707f};
+    records[2] = {false, bandTypeIndex(BandType::Peak1), 800.0f, 12.0f, 2.0f};
 
     Equalizer<float> toggled, alwaysOn;
     toggled.prepare({fs, 256, 2});
@@ -183,23 +190,25 @@ TEST(Equalizer, UpdateThatFindsTheBandsBeingReadIsAppliedWhenTheReaderLetsGo)
     Equalizer<float>::Records records{};
     eq.parameter(records);
 
-    ASSERT_TRUE(eq.tryAcquireForReading());
-    records[2] = {false, 3, 2500.0f, 4.0f, 2.0f};
+    auto reading = std::make_optional(eq.tryRead());
+    ASSERT_TRUE(*reading);
+    records[2] = {false, bandTypeIndex(BandType::Peak2), 2500.0f, 4.0f, 2.0f};
     eq.parameter(records); // the reader holds the bands: nothing may change under it
-    EXPECT_NE(eq.getBand(2).currentParameter, records[2]);
+    EXPECT_NE(eq.getBand(2).getCurrentParameter(), records[2]);
     EXPECT_TRUE(eq.hasPendingUpdate());
 
-    eq.releaseAfterReading();
+    reading.reset();
     EXPECT_FALSE(eq.hasPendingUpdate());
-    EXPECT_EQ(eq.getBand(2).currentParameter, records[2]);
+    EXPECT_EQ(eq.getBand(2).getCurrentParameter(), records[2]);
 
     // A new sample rate prepared while the reader holds the bands is applied the same way.
-    ASSERT_TRUE(eq.tryAcquireForReading());
+    reading.emplace(eq.tryRead());
+    ASSERT_TRUE(*reading);
     eq.prepare({96000.0, 128, 2});
     eq.parameter(records);
-    eq.releaseAfterReading();
+    reading.reset();
     const auto expected = Filter<float>::makeCoefficients(records[2], 96000.0);
-    const auto* stored = eq.getBand(2).duplicator.state->getRawCoefficients();
+    const auto* stored = eq.getBand(2).getRawCoefficients();
     EXPECT_NEAR(stored[0], expected[0] / expected[3], 1e-6);
 }
 
@@ -228,8 +237,7 @@ TEST(Equalizer, BandsEndOnTheLatestRecordsWhileAudioAndReadersRunOnOtherThreads)
         [&]
         {
             while (running.load())
-                if (eq.tryAcquireForReading())
-                    eq.releaseAfterReading();
+                eq.tryRead(); // taken and let go at once
         });
 
     Equalizer<float>::Records records{};
@@ -247,7 +255,7 @@ TEST(Equalizer, BandsEndOnTheLatestRecordsWhileAudioAndReadersRunOnOtherThreads)
 
     for (int band = 0; band < 6; ++band)
     {
-        EXPECT_EQ(eq.getBand(band).currentParameter, records[(size_t)band]) << band;
+        EXPECT_EQ(eq.getBand(band).getCurrentParameter(), records[(size_t)band]) << band;
         EXPECT_EQ(eq.isBandBypassed(band), records[(size_t)band].bypass) << band;
     }
 }

@@ -48,7 +48,7 @@ TEST(FilterStability, PolesStayInsideTheUnitCircleAtEveryRateAndSetting)
         band.parameter(c.record);
 
         // The coefficients the band really filters with, normalised as the filter stores them.
-        const auto* k = band.duplicator.state->getRawCoefficients();
+        const auto* k = band.getRawCoefficients();
         const double a1 = k[3], a2 = k[4];
         // Both roots of z^2 + a1 z + a2 lie inside the unit circle exactly when these hold.
         EXPECT_LT(std::abs(a2), 1.0);

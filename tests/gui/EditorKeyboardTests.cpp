@@ -95,8 +95,8 @@ TEST(EditorKeyboard, KeysPressedAfterAClickOnAWidgetAreNotConsumed)
         const char* label;
         juce::Component* target;
     } clicks[] = {
-        {"previous preset", &presetBox.previousButton},
-        {"next preset", &presetBox.nextButton},
+        {"previous preset", presetBox.findChildWithID("previous")},
+        {"next preset", presetBox.findChildWithID("next")},
         {"stereo switch", editor.stereoModeButton.get()},
         {"pre/post switch", editor.prePostButton.get()},
         {"response switch", editor.responseModeSwitch.get()},

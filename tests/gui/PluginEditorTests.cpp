@@ -63,8 +63,8 @@ TEST(EditorLayout, MatchesTheLayoutTableAtDefaultSize)
         {"topPanel", editor.topPanel.getBounds(), {0, 0, 1250, 38}},
         {"mainPanel", main.getBounds(), {0, 38, 1250, 338}},
         {"analyzer", main.analyzer->getBounds(), {396, 40, 570, 203}},
-        {"inputReadoutArea", editor.inputReadoutArea, {54, 336, 62, 15}},
-        {"outputReadoutArea", editor.outputReadoutArea, {1138, 336, 62, 15}},
+        {"inputReadoutArea", designLayout::inputGainReadout, {54, 336, 62, 15}},
+        {"outputReadoutArea", designLayout::outputGainReadout, {1138, 336, 62, 15}},
         {"responseCurve", editor.responseCurve.getBounds(), {396, 79, 570, 255}},
         {"savePresetOverlay", editor.savePresetOverlay->getBounds(), {0, 0, 1250, 375}},
         {"deleteOverlay", editor.deleteOverlay->getBounds(), {0, 0, 1250, 375}},
@@ -81,7 +81,7 @@ TEST(EditorLayout, MatchesTheLayoutTableAtDefaultSize)
         {"outputGainSlider", main.outputGainSlider->getBounds(), {1164, 37, 12, 254}},
         {"frequency readout", editor.getFrequencyReadoutArea(), {200, 234, 62, 4}},
         {"frequency refresh", editor.getFrequencyRefreshArea(), {188, 225, 75, 22}},
-        {"version text", relativeBounds(1250, 38, 0.01f, 0.5f, 0.2f, 0.1f), {12, 19, 250, 4}},
+        {"version text", designLayout::versionText, {12, 19, 250, 4}},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.actual, row.expected) << row.name;
@@ -167,13 +167,14 @@ TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
         // The drawn picture is that frame: compare the top rows, which the value text never reaches.
         const auto snapshot = knob.createComponentSnapshot(knob.getLocalBounds());
         const juce::Rectangle<int> compared(0, 0, knob.getWidth(), knob.getHeight() / 4);
-        EXPECT_EQ(countDifferingPixels(
-                      snapshot, filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds()), compared),
+        EXPECT_EQ(countDifferingPixels(snapshot,
+                                       filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds()),
+                                       compared),
                   0);
 
         // Value text: the frame with the expected text on top, in 0xff78c896 at 0.21 of the knob
         // height, centred; drawn here independently, it must match the knob pixel for pixel.
-        const auto reference = filmstripFrame(lnf.filmstrip, c.frame, knob.getLocalBounds());
+        const auto reference = filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds());
         if (c.text != nullptr)
         {
             EXPECT_EQ(lnf.textFor(knob), juce::String(c.text));
@@ -522,7 +523,7 @@ TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
     };
 
     tick();
-    EXPECT_TRUE(onContent->touches(editor.inputReadoutArea)) << "first tick shows every readout";
+    EXPECT_TRUE(onContent->touches(designLayout::inputGainReadout)) << "first tick shows every readout";
     EXPECT_TRUE(onContent->touches(editor.getFrequencyRefreshArea()));
     EXPECT_TRUE(onMainPanel->touches(inputMeter));
     settleMeters();
@@ -533,14 +534,14 @@ TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
 
     testsupport::setPlain(processor.getState(), ParamIDs::inGain, 3.0f);
     tick();
-    EXPECT_TRUE(onContent->touches(editor.inputReadoutArea));
-    EXPECT_FALSE(onContent->touches(editor.outputReadoutArea));
+    EXPECT_TRUE(onContent->touches(designLayout::inputGainReadout));
+    EXPECT_FALSE(onContent->touches(designLayout::outputGainReadout));
     EXPECT_FALSE(onContent->touches(editor.getFrequencyRefreshArea()));
 
     testsupport::setPlain(processor.getState(), ParamIDs::bandFrequency[0], 440.0f);
     tick();
     EXPECT_TRUE(onContent->touches(editor.getFrequencyRefreshArea()));
-    EXPECT_FALSE(onContent->touches(editor.inputReadoutArea));
+    EXPECT_FALSE(onContent->touches(designLayout::inputGainReadout));
 
     processor.outputLevelLeft = 0.25f;
     tick();
@@ -691,8 +692,8 @@ TEST(EditorReadouts, ShowTheGainsAndTheSelectedBandsFrequencyAsText)
         juce::Colour colour;
     };
     const Readout readouts[] = {
-        {editor.inputReadoutArea, "6.0 dB", "-6.0 dB", juce::Font(), juce::Colours::white},
-        {editor.outputReadoutArea, "-6.0 dB", "6.0 dB", juce::Font(), juce::Colours::white},
+        {designLayout::inputGainReadout, "6.0 dB", "-6.0 dB", juce::Font(), juce::Colours::white},
+        {designLayout::outputGainReadout, "-6.0 dB", "6.0 dB", juce::Font(), juce::Colours::white},
         {editor.getFrequencyReadoutArea(), "2.50 kHz", "20 Hz", juce::Font(16.0f), juce::Colour(0xffd2d2d2)},
     };
     for (const auto& r : readouts)
@@ -732,7 +733,7 @@ TEST(EditorSnapshot, PaintsPanelsReadoutsAndWidgetsAndIsWrittenForReview)
     { return editortest::mostDifferentPixel(snapshot, area, juce::Colours::black); };
     EXPECT_GT(editortest::countBrightPixels(snapshot, {12, 10, 250, 20}, 120), 5) << "version text";
     EXPECT_LE(editortest::channelDistance(lightInk({12, 10, 250, 20}), juce::Colour(0xffd3d3d3)), 40);
-    for (auto area : {editor.inputReadoutArea, editor.outputReadoutArea})
+    for (auto area : {designLayout::inputGainReadout, designLayout::outputGainReadout})
     {
         EXPECT_GT(editortest::countBrightPixels(snapshot, area, 120), 5) << "gain readout";
         EXPECT_LE(editortest::channelDistance(lightInk(area), juce::Colours::white), 40);

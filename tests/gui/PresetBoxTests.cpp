@@ -281,8 +281,8 @@ TEST_F(PresetBoxTest, PreviousAndNextButtonsStepWithWrapAroundAndLoadThePreset)
         ASSERT_EQ(list().getText(), c.startPreset);
         ASSERT_EQ(list().getSelectedItemIndex() < 0, c.startPreset.isEmpty());
 
-        auto& button = c.next ? static_cast<juce::Component&>(editor.presetBox.nextButton)
-                              : static_cast<juce::Component&>(editor.presetBox.previousButton);
+        auto& button = c.next ? *editor.presetBox.findChildWithID("next")
+                              : *editor.presetBox.findChildWithID("previous");
         EXPECT_EQ(click(editor, button), &button);
 
         EXPECT_EQ(list().getSelectedItemIndex(), c.expectedIndex);
@@ -301,7 +301,7 @@ TEST_F(PresetBoxTest, SteppingLoadsTheParameterValuesOfTheNewEntry)
     setGain(-7.0f);
     auto& editor = openEditor();
 
-    click(editor, editor.presetBox.nextButton);
+    click(editor, *editor.presetBox.findChildWithID("next"));
 
     EXPECT_EQ(manager().getCurrentPresetName(), "B");
     EXPECT_FLOAT_EQ(gain(), 4.0f);
@@ -402,8 +402,8 @@ TEST_F(PresetBoxTest, StripLaysOutItsFiveChildrenSideBySide)
 
     openEditor();
     auto& box = view->presetBox;
-    juce::Component* children[] = {&box.previousButton, &box.nextButton, &list(), &box.saveButton,
-                                   &box.deleteButton};
+    juce::Component* children[] = {box.findChildWithID("previous"), box.findChildWithID("next"), &list(),
+                                   &box.saveButton, &box.deleteButton};
 
     for (const auto& c : cases)
     {

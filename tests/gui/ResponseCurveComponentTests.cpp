@@ -4,6 +4,8 @@
 
 #include <BinaryData.h>
 
+#include <optional>
+
 #include "state/PluginParameter.h"
 #include "PluginProcessor.h"
 #include "gui/ResponseCurveComponent.h"
@@ -153,8 +155,8 @@ protected:
     void SetUp() override
     {
         processor.prepareToPlay(48000.0, 512);
-        curve = std::make_unique<ResponseCurveComponent>(processor.getState(), processor.equalizer,
-                                                         processor.selectedBand);
+        curve = std::make_unique<ResponseCurveComponent>(processor.getParameterReferences(),
+                                                         processor.getEqualizer(), processor.selectedBand);
         curve->setBounds(0, 0, 570, 255);
         curve->setVisible(true);
         mouse = std::make_unique<Mouse>(*curve);
@@ -375,7 +377,7 @@ TEST_F(ResponseCurveTest, BypassedBandStillLiftsTheCurve)
     const auto active = snapshot();
 
     set(ParamIDs::bandBypass[2], 1.0f);
-    ASSERT_TRUE(processor.equalizer.isBandBypassed(2));
+    ASSERT_TRUE(processor.getEqualizer().isBandBypassed(2));
     const auto bypassed = snapshot();
     testsupport::writeSnapshot(bypassed, "curve-bypassed-band-12dB");
 
@@ -442,7 +444,7 @@ TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
                     auto* frequency = processor.getState().getParameter(ParamIDs::bandFrequency[band]);
                     gain->setValueNotifyingHost((float)((step * 7 + rounds) % 97) / 96.0f);
                     frequency->setValueNotifyingHost((float)((step * 13 + rounds) % 89) / 88.0f);
-                    if (processor.equalizer.hasPendingUpdate())
+                    if (processor.getEqualizer().hasPendingUpdate())
                         ++deferredUpdates;
                 }
                 done.store(true);
@@ -455,10 +457,10 @@ TEST_F(ResponseCurveTest, SkippedPaintsNeverLeaveABandUpdateUnapplied)
         }
         automation.join();
 
-        ASSERT_FALSE(processor.equalizer.hasPendingUpdate()) << "round " << rounds;
-        const auto expected = processor.makeBandRecords();
+        ASSERT_FALSE(processor.getEqualizer().hasPendingUpdate()) << "round " << rounds;
+        const auto expected = makeBandRecords(processor.getParameterReferences());
         for (int band = 0; band < ParamIDs::numBands; ++band)
-            ASSERT_EQ(processor.equalizer.getBand(band).currentParameter, expected[(size_t)band])
+            ASSERT_EQ(processor.getEqualizer().getBand(band).getCurrentParameter(), expected[(size_t)band])
                 << "round " << rounds << ", band " << band + 1;
     }
 
@@ -714,10 +716,10 @@ TEST_F(ResponseCurveTest, ARateChangeCannotFreezeAStalePicture)
     // A host changing the rate: the bands learn the new rate first and get their coefficients a
     // moment later. A paint in between must not keep the old coefficients as the new picture.
     constexpr double newRate = 22050.0;
-    processor.equalizer.prepare({newRate, 512, 2});
+    processor.getEqualizer().prepare({newRate, 512, 2});
     processor.currentSampleRate.store(newRate);
     snapshot();
-    processor.equalizer.parameter(processor.makeBandRecords());
+    processor.getEqualizer().update();
     const auto afterUpdate = snapshot();
 
     // What a curve over bands prepared at that rate from the start draws.
@@ -726,7 +728,8 @@ TEST_F(ResponseCurveTest, ARateChangeCannotFreezeAStalePicture)
     testsupport::setPlain(reference.getState(), ParamIDs::bandType[2], (float)BandType::Peak1);
     testsupport::setPlain(reference.getState(), ParamIDs::bandFrequency[2], 8000.0f);
     testsupport::setPlain(reference.getState(), ParamIDs::bandGain[2], 12.0f);
-    ResponseCurveComponent referenceCurve(reference.getState(), reference.equalizer, reference.selectedBand);
+    ResponseCurveComponent referenceCurve(reference.getParameterReferences(), reference.getEqualizer(),
+                                          reference.selectedBand);
     referenceCurve.setBounds(curve->getBounds());
     const auto expected = referenceCurve.createComponentSnapshot(referenceCurve.getLocalBounds(), true, 1.0f);
 
@@ -768,10 +771,12 @@ TEST_F(ResponseCurveTest, RepaintsOnTheTickAfterABandUpdateOrASkippedPaintAndOth
         {"a paint that found the bands held by an update",
          [&]
          {
-             ASSERT_TRUE(processor.equalizer.tryAcquireForReading()); // as an update in progress would
+             auto update =
+                 std::make_optional(processor.getEqualizer().tryRead()); // as an update in progress would
+             ASSERT_TRUE(*update);
              const auto skipped = curve->getNumSkippedPaints();
              snapshot();
-             processor.equalizer.releaseAfterReading();
+             update.reset();
              ASSERT_EQ(curve->getNumSkippedPaints(), skipped + 1);
          },
          false},
@@ -826,7 +831,8 @@ TEST(ResponseCurveGeometry, LineFollowsTheBandFormulasAtEachColumnAndRate)
         testsupport::setPlain(state, ParamIDs::bandType[4], (float)BandType::HighShelf);
         testsupport::setPlain(state, ParamIDs::bandGain[4], 6.0f);
 
-        ResponseCurveComponent curve(state, processor.equalizer, processor.selectedBand);
+        ResponseCurveComponent curve(processor.getParameterReferences(), processor.getEqualizer(),
+                                     processor.selectedBand);
         curve.setBounds(0, 0, 570, 255);
         const auto image = curve.createComponentSnapshot(curve.getLocalBounds(), true, 1.0f);
         testsupport::writeSnapshot(image, "curve-geometry-" + juce::String((int)rate));
@@ -841,7 +847,7 @@ TEST(ResponseCurveGeometry, LineFollowsTheBandFormulasAtEachColumnAndRate)
             {
                 const double frequency = 20.0 * std::pow(10.0, 3.0 * (x - left) / width);
                 double decibels = 0.0;
-                for (const auto& record : processor.makeBandRecords())
+                for (const auto& record : makeBandRecords(processor.getParameterReferences()))
                 {
                     auto designed = record;
                     designed.frequency = (float)std::min((double)record.frequency, 0.49 * rate);

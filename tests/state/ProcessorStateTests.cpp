@@ -37,9 +37,10 @@ TEST(ProcessorState, RestoredBandMatchesBeforeAnyAudioIsProcessed)
     b.setStateInformation(chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ(getPlain(b, "eqType_3"), 3.0f);
     EXPECT_NEAR(getPlain(b, "eqFrequency_3"), 2500.0f, 0.01f);
-    EXPECT_EQ(b.equalizer.getBand(2).currentParameter, (Record{false, 3, 2500.0f, 4.0f, 2.0f}));
+    EXPECT_EQ(b.getEqualizer().getBand(2).getCurrentParameter(),
+              (Record{false, bandTypeIndex(BandType::Peak2), 2500.0f, 4.0f, 2.0f}));
     // Not prepared yet: computed for 44.1 kHz until the first preparation.
-    EXPECT_NEAR(bandMagnitudeDb(b.equalizer.getBand(2), 2500.0, 44100.0), 4.0, 0.01);
+    EXPECT_NEAR(bandMagnitudeDb(b.getEqualizer().getBand(2), 2500.0, 44100.0), 4.0, 0.01);
     const auto tree = b.getState().copyState();
     EXPECT_EQ((double)tree.getChildWithProperty("id", "eqType_3").getProperty("value"), 3.0);
 }
@@ -147,9 +148,10 @@ TEST(ProcessorState, BitFlippedChunksLeaveTheStateUntouchedOrAValidStateOfOurs)
             const float v = parameter->getValue();
             ASSERT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1.0f) << parameter->getName(50);
         }
-        const auto records = p.makeBandRecords();
+        const auto records = makeBandRecords(p.getParameterReferences());
         for (int band = 0; band < 6; ++band)
-            ASSERT_EQ(p.equalizer.getBand(band).currentParameter, records[(size_t)band]) << "band " << band;
+            ASSERT_EQ(p.getEqualizer().getBand(band).getCurrentParameter(), records[(size_t)band])
+                << "band " << band;
         PluginProcessor reopened;
         reopened.setStateInformation(after.getData(), (int)after.getSize());
         ASSERT_EQ(saveState(reopened), after);
@@ -256,5 +258,5 @@ TEST(ProcessorState, SessionCarriesTheCurrentPresetName)
     b.setStateInformation(chunk.getData(), (int)chunk.getSize());
     EXPECT_EQ(b.presetManager->getCurrentPresetName(), "JAZZ");
     EXPECT_NEAR(getPlain(b, "eqGain_6"), 5.46f, 0.001f);
-    EXPECT_NEAR(b.equalizer.getBand(5).currentParameter.gain, 5.46f, 0.001f);
+    EXPECT_NEAR(b.getEqualizer().getBand(5).getCurrentParameter().gain, 5.46f, 0.001f);
 }

@@ -109,8 +109,7 @@ int main(int argc, char** argv)
         double expectedDb = 0.0;
         for (int band = 0; band < 6; ++band)
             expectedDb += juce::Decibels::gainToDecibels(
-                prediction.getBand(band).duplicator.state->getMagnitudeForFrequency(frequency, sampleRate),
-                -300.0);
+                prediction.getBand(band).getMagnitudeForFrequency(frequency, sampleRate), -300.0);
 
         juce::AudioBuffer<float> block(2, blockSize);
         double sum = 0.0;
