@@ -23,8 +23,8 @@ Equalizer<float>::Records makeBandRecords(const ParameterReferences& parameters)
     for (size_t band = 0; band < records.size(); ++band)
     {
         const auto& p = parameters.bands[band];
-        records[band] = {p.bypass.get(), p.type.getIndex(), p.frequency.get(),
-                         p.gain.get(),   p.quality.get(),   analogMatched};
+        records[band] = {p.bypass.get(),  p.type.getIndex(), p.frequency.get(),     p.gain.get(),
+                         p.quality.get(), analogMatched,     p.placement.getIndex()};
     }
     return records;
 }

@@ -45,7 +45,15 @@ struct Setup
     int bypassedBands = 0;     // the first this many bands bypassed
     bool moving = false;       // every band always on its way to a new frequency (see below)
     bool countUpdates = false; // with moving: the parameter updates count as well
+    const Placement* placements = nullptr; // one per band; all Stereo when null
 };
+
+// Six bands on every placement there is (one twice); in chain order, and alternating between the
+// left/right and mid/side pairs so that the chain changes pairs before every band.
+constexpr Placement everyPlacement[] = {Placement::Stereo, Placement::Left, Placement::Right,
+                                        Placement::Mid,    Placement::Side, Placement::Left};
+constexpr Placement alternatingPlacements[] = {Placement::Left, Placement::Mid,  Placement::Right,
+                                               Placement::Side, Placement::Left, Placement::Mid};
 
 void runProcessBlock(benchmark::State& state, Setup setup)
 {
@@ -62,6 +70,8 @@ void runProcessBlock(benchmark::State& state, Setup setup)
         }
     for (size_t band = 0; band < (size_t)setup.bypassedBands; ++band)
         setPlain(processor, ParamIDs::bandBypass[band], 1.0f);
+    for (size_t band = 0; band < 6 && setup.placements != nullptr; ++band)
+        setPlain(processor, ParamIDs::bandPlacement[band], (float)placementIndex(setup.placements[band]));
 
     const auto set = setup.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -116,6 +126,14 @@ void BM_ProcessBlockDefaults(benchmark::State& state)
 void BM_ProcessBlockSixActiveBands(benchmark::State& state)
 {
     runProcessBlock(state, {});
+}
+void BM_ProcessBlockSixBandsPlaced(benchmark::State& state)
+{
+    runProcessBlock(state, {.placements = everyPlacement});
+}
+void BM_ProcessBlockSixBandsPlacedAlternating(benchmark::State& state)
+{
+    runProcessBlock(state, {.placements = alternatingPlacements});
 }
 void BM_ProcessBlockSixActiveBandsMono(benchmark::State& state)
 {
@@ -246,6 +264,8 @@ void BM_SampleMajorSixBiquadFloor(benchmark::State& state)
 
 BENCHMARK(BM_ProcessBlockDefaults)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixBandsPlaced)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixBandsPlacedAlternating)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBandsMono)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockOneBandBypassed)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixBandsBypassed)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -48,9 +48,15 @@ inline constexpr ExpectedParameter expectedParameters[] = {
     {"outGain", "Output Gain"},
     {"dryWet", "Dry Wet Mix"},
     {"responseMode", "Response"},
+    {"eqPlacement_1", "Band 1: Placement"},
+    {"eqPlacement_2", "Band 2: Placement"},
+    {"eqPlacement_3", "Band 3: Placement"},
+    {"eqPlacement_4", "Band 4: Placement"},
+    {"eqPlacement_5", "Band 5: Placement"},
+    {"eqPlacement_6", "Band 6: Placement"},
 };
 
-inline constexpr int numExpectedParameters = 36;
+inline constexpr int numExpectedParameters = 42;
 // The parameters of the first release; sessions and presets written then hold these alone.
 inline constexpr int numFirstReleaseParameters = 35;
 } // namespace testsupport

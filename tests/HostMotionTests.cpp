@@ -26,7 +26,7 @@ constexpr double measureFrom = 0.15;
 // Band 3's starting point: a +12 dB bell at 1 kHz, Q 2, on the tone.
 struct BandValues
 {
-    float type = 2.0f, frequency = 1000.0f, gain = 12.0f, quality = 2.0f;
+    float type = 2.0f, frequency = 1000.0f, gain = 12.0f, quality = 2.0f, placement = 0.0f;
 };
 
 struct Motion
@@ -81,6 +81,27 @@ const Motion motions[] = {
      {2.0f, 9000.0f, 12.0f, 1.0f},
      "responseMode",
      [](double t) { return t >= switchAt ? 1.0f : 0.0f; }},
+    // The tone is the same on both sides and the left side is measured.
+    {"placement Stereo to Right",
+     -100.0,
+     true,
+     {},
+     "eqPlacement_3",
+     [](double t) { return t >= switchAt ? 2.0f : 0.0f; }},
+    {"placement Stereo to Side",
+     -100.0,
+     true,
+     {},
+     "eqPlacement_3",
+     [](double t) { return t >= switchAt ? 4.0f : 0.0f; }},
+    // Left and Mid do the same to this tone; the band fades out on the left pair and in on the
+    // mid/side pair, so the level dips on the way.
+    {"placement Left to Mid",
+     -100.0,
+     true,
+     {2.0f, 1000.0f, 12.0f, 2.0f, 1.0f},
+     "eqPlacement_3",
+     [](double t) { return t >= switchAt ? 3.0f : 1.0f; }},
 };
 
 struct Run
@@ -137,6 +158,7 @@ std::vector<float> render(juce::AudioPluginInstance& plugin, bool vst3, const Mo
     EXPECT_TRUE(parameters.set("eqGain_3", motion.start.gain));
     EXPECT_TRUE(parameters.set("eqQuality_3", motion.start.quality));
     EXPECT_TRUE(parameters.set("eqBypass3", 0.0f));
+    EXPECT_TRUE(parameters.set("eqPlacement_3", motion.start.placement));
     EXPECT_TRUE(parameters.set("responseMode", 0.0f));
     if (hostBypass != nullptr)
         hostBypass->setValueNotifyingHost(0.0f);

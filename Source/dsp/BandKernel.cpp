@@ -51,16 +51,88 @@ void storePair(Memory* pair, __m128d s1, __m128d s2) noexcept
         pair[ch] = settled((float)one[ch], (float)two[ch]);
 }
 
-// Two channels in lanes 0 and 1 of one register; lanes 2 and 3 carry zeros throughout.
-template <unsigned activeMask, bool asFullWetMix, size_t... k>
+// Where a chain changes what its two lanes hold: before each section, and after the last.
+enum class Switch : unsigned char
+{
+    none,
+    toMidSide,
+    toLeftRight,
+};
+
+struct Route
+{
+    Switch before[chainLength] = {};
+    Switch after = Switch::none;
+    bool anyMidSide = false;
+};
+
+// Sections past the chain's length (padding) hold whatever the last real one held.
+Route routeFor(const Lanes* lanes, size_t numSections) noexcept
+{
+    Route route;
+    bool midSide = false;
+    for (size_t j = 0; j < numSections && lanes != nullptr; ++j)
+    {
+        if (lanes[j].midSide != midSide)
+            route.before[j] = lanes[j].midSide ? Switch::toMidSide : Switch::toLeftRight;
+        midSide = lanes[j].midSide;
+        route.anyMidSide = route.anyMidSide || midSide;
+    }
+    route.after = midSide ? Switch::toLeftRight : Switch::none;
+    return route;
+}
+
+bool allStereo(const Lanes* lanes, size_t numSections) noexcept
+{
+    for (size_t j = 0; j < numSections && lanes != nullptr; ++j)
+        if (!lanes[j].isStereo())
+            return false;
+    return true;
+}
+
+// (a, b) -> (a + b, a - b), halved on the way to mid and side. Lanes 2 and 3 stay zero.
+inline __m128 switchLanes(__m128 x, Switch to) noexcept
+{
+    const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1));
+    const __m128 both =
+        _mm_movelh_ps(_mm_unpacklo_ps(_mm_add_ps(x, swapped), _mm_sub_ps(x, swapped)), _mm_setzero_ps());
+    return to == Switch::toMidSide ? _mm_mul_ps(both, _mm_set1_ps(0.5f)) : both;
+}
+
+inline __m128d switchLanes(__m128d x, Switch to) noexcept
+{
+    const __m128d swapped = _mm_shuffle_pd(x, x, 1);
+    const __m128d both = _mm_unpacklo_pd(_mm_add_pd(x, swapped), _mm_sub_pd(x, swapped));
+    return to == Switch::toMidSide ? _mm_mul_pd(both, _mm_set1_pd(0.5)) : both;
+}
+
+// A coefficient for lanes 0 and 1: the section's own on a lane it filters, a plain wire's on the
+// other (1 for b0, 0 for the rest).
+inline __m128 laneCoefficient(const Lanes* lanes, size_t j, float value, float wire) noexcept
+{
+    const bool first = lanes == nullptr || lanes[j].first, second = lanes == nullptr || lanes[j].second;
+    return _mm_setr_ps(first ? value : wire, second ? value : wire, 0.0f, 0.0f);
+}
+
+inline __m128d laneCoefficient(const Lanes* lanes, size_t j, double value, double wire) noexcept
+{
+    const bool first = lanes == nullptr || lanes[j].first, second = lanes == nullptr || lanes[j].second;
+    return _mm_setr_pd(first ? value : wire, second ? value : wire);
+}
+
+// Two channels in lanes 0 and 1 of one register; lanes 2 and 3 carry zeros throughout. With
+// every section on both channels, exactly the framework filter's arithmetic on each lane.
+template <unsigned activeMask, bool asFullWetMix, bool midSide, size_t... k>
 void runPair(float* left, float* right, size_t numSamples, const Section* sections, Memory* const* memories,
-             std::index_sequence<k...>) noexcept
+             const Lanes* lanes, const Route& route, std::index_sequence<k...>) noexcept
 {
     __m128 b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
     __m128 s1[chainLength], s2[chainLength];
-    ((b0[k] = _mm_set1_ps(sections[k].b0), b1[k] = _mm_set1_ps(sections[k].b1),
-      b2[k] = _mm_set1_ps(sections[k].b2), a1[k] = _mm_set1_ps(sections[k].a1),
-      a2[k] = _mm_set1_ps(sections[k].a2),
+    ((b0[k] = laneCoefficient(lanes, k, sections[k].b0, 1.0f),
+      b1[k] = laneCoefficient(lanes, k, sections[k].b1, 0.0f),
+      b2[k] = laneCoefficient(lanes, k, sections[k].b2, 0.0f),
+      a1[k] = laneCoefficient(lanes, k, sections[k].a1, 0.0f),
+      a2[k] = laneCoefficient(lanes, k, sections[k].a2, 0.0f),
       s1[k] = _mm_setr_ps(memories[k][0].s1, memories[k][1].s1, 0.0f, 0.0f),
       s2[k] = _mm_setr_ps(memories[k][0].s2, memories[k][1].s2, 0.0f, 0.0f)),
      ...);
@@ -72,6 +144,9 @@ void runPair(float* left, float* right, size_t numSamples, const Section* sectio
         const auto section = [&](auto index)
         {
             constexpr size_t j = decltype(index)::value;
+            if constexpr (midSide)
+                if (route.before[j] != Switch::none)
+                    x = switchLanes(x, route.before[j]);
             // output = (x * b0) + s1; s1 = ((x * b1) - (output * a1)) + s2; s2 = (x * b2) - (output * a2)
             const __m128 y = _mm_add_ps(_mm_mul_ps(x, b0[j]), s1[j]);
             s1[j] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, b1[j]), _mm_mul_ps(y, a1[j])), s2[j]);
@@ -80,6 +155,9 @@ void runPair(float* left, float* right, size_t numSamples, const Section* sectio
                 x = y;
         };
         (section(std::integral_constant<size_t, k>{}), ...);
+        if constexpr (midSide)
+            if (route.after != Switch::none)
+                x = switchLanes(x, route.after);
         if constexpr (asFullWetMix)
             x = _mm_add_ps(x, _mm_mul_ps(input, _mm_setzero_ps()));
         _mm_store_ss(left + i, x);
@@ -120,17 +198,17 @@ void runSingle(float* samples, size_t numSamples, const Section* sections, Memor
     ((memories[k][0] = settled(s1[k], s2[k])), ...);
 }
 
-using PairRunner = void (*)(float*, float*, size_t, const Section*, Memory* const*,
-                            std::make_index_sequence<chainLength>) noexcept;
+using PairRunner = void (*)(float*, float*, size_t, const Section*, Memory* const*, const Lanes*,
+                            const Route&, std::make_index_sequence<chainLength>) noexcept;
 using SingleRunner = void (*)(float*, size_t, const Section*, Memory* const*,
                               std::make_index_sequence<chainLength>) noexcept;
 
 // One specialisation per pattern of active sections, so a bypassed section costs no selection
 // in the loop and its output never sits on the chain's critical path.
-template <bool asFullWetMix, unsigned... mask>
+template <bool asFullWetMix, bool midSide, unsigned... mask>
 constexpr std::array<PairRunner, sizeof...(mask)> pairRunners(std::integer_sequence<unsigned, mask...>)
 {
-    return {&runPair<mask, asFullWetMix>...};
+    return {&runPair<mask, asFullWetMix, midSide>...};
 }
 template <bool asFullWetMix, unsigned... mask>
 constexpr std::array<SingleRunner, sizeof...(mask)> singleRunners(std::integer_sequence<unsigned, mask...>)
@@ -139,16 +217,29 @@ constexpr std::array<SingleRunner, sizeof...(mask)> singleRunners(std::integer_s
 }
 
 constexpr unsigned numMasks = 1u << chainLength;
-constexpr auto pairFiltered = pairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto pairMixed = pairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto pairFiltered = pairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto pairMixed = pairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto pairFilteredMidSide =
+    pairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto pairMixedMidSide = pairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto singleFiltered = singleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto singleMixed = singleRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
 
 // Up to six sections for up to two channels. Shorter chains are padded with bypassed sections
 // that write to scratch memory, so one set of specialisations serves every length.
 void processChain(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
-                  Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept
+                  Memory* const* memories, size_t numSections, unsigned activeMask, Output output,
+                  const Lanes* lanes) noexcept
 {
+    Lanes paddedLanes[chainLength];
+    if (lanes != nullptr)
+    {
+        std::copy(lanes, lanes + numSections, paddedLanes);
+        for (size_t j = numSections; j < chainLength; ++j)
+            paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
+    }
+    const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
+    const Route route = routeFor(placed, numSections);
     Section padded[chainLength];
     Memory scratch[chainLength][2];
     std::copy(sections, sections + numSections, padded);
@@ -166,8 +257,10 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
     {
         Memory* pairMemories[chainLength];
         memoriesFrom(ch, pairMemories);
-        (mixed ? pairMixed : pairFiltered)[mask](channels[ch], channels[ch + 1], numSamples, padded,
-                                                 pairMemories, sequence);
+        const auto& runners = route.anyMidSide ? (mixed ? pairMixedMidSide : pairFilteredMidSide)
+                                               : (mixed ? pairMixed : pairFiltered);
+        runners[mask](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route,
+                      sequence);
     }
     if (ch < numChannels)
     {
@@ -183,9 +276,9 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
 // (`fades`), what it hands on is  o = x * direct + wet * s1, equal to x + wet * (y - x) with the
 // chain's path through the section kept to one multiply and one add; otherwise it hands on y
 // when its bit in activeMask is set and its own input when not, as the exact kernel does.
-template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>
+template <unsigned activeMask, bool fades, bool asFullWetMix, bool midSide, size_t... k>
 void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ramps, Memory* const* memories,
-                   std::index_sequence<k...>) noexcept
+                   const Lanes* lanes, const Route& route, std::index_sequence<k...>) noexcept
 {
     __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
     __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
@@ -195,12 +288,15 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
     {
         const auto& f = ramps[j].from;
         const auto& d = ramps[j].step;
-        b0[j] = _mm_set1_pd(f.b0), b1[j] = _mm_set1_pd(f.b1), b2[j] = _mm_set1_pd(f.b2);
-        a1[j] = _mm_set1_pd(f.a1), a2[j] = _mm_set1_pd(f.a2);
-        db0[j] = _mm_set1_pd(d.b0), db1[j] = _mm_set1_pd(d.b1), db2[j] = _mm_set1_pd(d.b2);
-        da1[j] = _mm_set1_pd(d.a1), da2[j] = _mm_set1_pd(d.a2);
-        wet[j] = _mm_set1_pd(f.wet), direct[j] = _mm_set1_pd(f.direct);
-        dwet[j] = _mm_set1_pd(d.wet), ddirect[j] = _mm_set1_pd(d.direct);
+        b0[j] = laneCoefficient(lanes, j, f.b0, 1.0), b1[j] = laneCoefficient(lanes, j, f.b1, 0.0);
+        b2[j] = laneCoefficient(lanes, j, f.b2, 0.0);
+        a1[j] = laneCoefficient(lanes, j, f.a1, 0.0), a2[j] = laneCoefficient(lanes, j, f.a2, 0.0);
+        db0[j] = laneCoefficient(lanes, j, d.b0, 0.0), db1[j] = laneCoefficient(lanes, j, d.b1, 0.0);
+        db2[j] = laneCoefficient(lanes, j, d.b2, 0.0);
+        da1[j] = laneCoefficient(lanes, j, d.a1, 0.0), da2[j] = laneCoefficient(lanes, j, d.a2, 0.0);
+        // A wire hands on all of its input whatever its share: direct 1, memories zero.
+        wet[j] = _mm_set1_pd(f.wet), direct[j] = laneCoefficient(lanes, j, f.direct, 1.0);
+        dwet[j] = _mm_set1_pd(d.wet), ddirect[j] = laneCoefficient(lanes, j, d.direct, 0.0);
         s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
         s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
     };
@@ -213,6 +309,9 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
         const auto section = [&](auto index)
         {
             constexpr size_t j = decltype(index)::value;
+            if constexpr (midSide)
+                if (route.before[j] != Switch::none)
+                    x = switchLanes(x, route.before[j]);
             const __m128d y = _mm_add_pd(_mm_mul_pd(x, b0[j]), s1[j]);
             __m128d handedOn = (activeMask >> j) & 1u ? y : x;
             if constexpr (fades)
@@ -232,6 +331,9 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
             }
         };
         (section(std::integral_constant<size_t, k>{}), ...);
+        if constexpr (midSide)
+            if (route.after != Switch::none)
+                x = switchLanes(x, route.after);
         if constexpr (asFullWetMix)
             x = _mm_add_pd(x, _mm_mul_pd(input, _mm_setzero_pd()));
         left[i] = (float)_mm_cvtsd_f64(x);
@@ -243,9 +345,10 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
 
 // The same for chains where no band fades, on processors with fused multiply-add: each
 // section's work drops from fourteen operations a sample to ten. Chosen at run time.
-template <unsigned activeMask, bool asFullWetMix>
+template <unsigned activeMask, bool asFullWetMix, bool midSide>
 __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right, size_t numSamples,
-                                                       const Ramp* ramps, Memory* const* memories) noexcept
+                                                       const Ramp* ramps, Memory* const* memories,
+                                                       const Lanes* lanes, const Route& route) noexcept
 {
     __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
     __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
@@ -254,10 +357,12 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
     {
         const auto& f = ramps[j].from;
         const auto& d = ramps[j].step;
-        b0[j] = _mm_set1_pd(f.b0), b1[j] = _mm_set1_pd(f.b1), b2[j] = _mm_set1_pd(f.b2);
-        a1[j] = _mm_set1_pd(f.a1), a2[j] = _mm_set1_pd(f.a2);
-        db0[j] = _mm_set1_pd(d.b0), db1[j] = _mm_set1_pd(d.b1), db2[j] = _mm_set1_pd(d.b2);
-        da1[j] = _mm_set1_pd(d.a1), da2[j] = _mm_set1_pd(d.a2);
+        b0[j] = laneCoefficient(lanes, j, f.b0, 1.0), b1[j] = laneCoefficient(lanes, j, f.b1, 0.0);
+        b2[j] = laneCoefficient(lanes, j, f.b2, 0.0);
+        a1[j] = laneCoefficient(lanes, j, f.a1, 0.0), a2[j] = laneCoefficient(lanes, j, f.a2, 0.0);
+        db0[j] = laneCoefficient(lanes, j, d.b0, 0.0), db1[j] = laneCoefficient(lanes, j, d.b1, 0.0);
+        db2[j] = laneCoefficient(lanes, j, d.b2, 0.0);
+        da1[j] = laneCoefficient(lanes, j, d.a1, 0.0), da2[j] = laneCoefficient(lanes, j, d.a2, 0.0);
         s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
         s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
     }
@@ -269,6 +374,9 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
 #pragma GCC unroll 6
         for (size_t j = 0; j < chainLength; ++j)
         {
+            if constexpr (midSide)
+                if (route.before[j] != Switch::none)
+                    x = switchLanes(x, route.before[j]);
             const __m128d y = _mm_fmadd_pd(x, b0[j], s1[j]);
             s1[j] = _mm_fmadd_pd(x, b1[j], _mm_fnmadd_pd(y, a1[j], s2[j]));
             s2[j] = _mm_fnmadd_pd(y, a2[j], _mm_mul_pd(x, b2[j]));
@@ -280,6 +388,9 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
             a1[j] = _mm_add_pd(a1[j], da1[j]);
             a2[j] = _mm_add_pd(a2[j], da2[j]);
         }
+        if constexpr (midSide)
+            if (route.after != Switch::none)
+                x = switchLanes(x, route.after);
         if constexpr (asFullWetMix)
             x = _mm_add_pd(x, _mm_mul_pd(input, _mm_setzero_pd()));
         left[i] = (float)_mm_cvtsd_f64(x);
@@ -333,18 +444,19 @@ void runRampedSingle(float* samples, size_t numSamples, const Ramp* ramps, Memor
     ((memories[k][0] = settled((float)s1[k], (float)s2[k])), ...);
 }
 
-using RampedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*,
-                                  std::make_index_sequence<chainLength>) noexcept;
+using RampedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*, const Lanes*,
+                                  const Route&, std::make_index_sequence<chainLength>) noexcept;
 using RampedSingleRunner = void (*)(float*, size_t, const Ramp*, Memory* const*,
                                     std::make_index_sequence<chainLength>) noexcept;
 
 // Without fades, one specialisation per pattern of sections handing on their output; with fades,
 // one for all.
-template <bool asFullWetMix, unsigned... mask>
+template <bool asFullWetMix, bool midSide, unsigned... mask>
 constexpr std::array<RampedPairRunner, sizeof...(mask) + 1>
 rampedPairRunners(std::integer_sequence<unsigned, mask...>)
 {
-    return {&runRampedPair<mask, false, asFullWetMix>..., &runRampedPair<0, true, asFullWetMix>};
+    return {&runRampedPair<mask, false, asFullWetMix, midSide>...,
+            &runRampedPair<0, true, asFullWetMix, midSide>};
 }
 template <bool asFullWetMix, unsigned... mask>
 constexpr std::array<RampedSingleRunner, sizeof...(mask) + 1>
@@ -353,21 +465,33 @@ rampedSingleRunners(std::integer_sequence<unsigned, mask...>)
     return {&runRampedSingle<mask, false, asFullWetMix>..., &runRampedSingle<0, true, asFullWetMix>};
 }
 
-using FusedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*) noexcept;
-template <bool asFullWetMix, unsigned... mask>
+using FusedPairRunner = void (*)(float*, float*, size_t, const Ramp*, Memory* const*, const Lanes*,
+                                 const Route&) noexcept;
+template <bool asFullWetMix, bool midSide, unsigned... mask>
 constexpr std::array<FusedPairRunner, sizeof...(mask)>
 fusedPairRunners(std::integer_sequence<unsigned, mask...>)
 {
-    return {&runRampedPairFused<mask, asFullWetMix>...};
+    return {&runRampedPairFused<mask, asFullWetMix, midSide>...};
 }
-constexpr auto fusedPairFiltered = fusedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto fusedPairMixed = fusedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto fusedPairFiltered =
+    fusedPairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto fusedPairMixed =
+    fusedPairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto fusedPairFilteredMidSide =
+    fusedPairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto fusedPairMixedMidSide =
+    fusedPairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
 const bool processorFuses = __builtin_cpu_supports("fma");
 std::atomic<bool> fusingAllowed{true};
 
 constexpr auto rampedPairFiltered =
-    rampedPairRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto rampedPairMixed = rampedPairRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
+    rampedPairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedPairMixed =
+    rampedPairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedPairFilteredMidSide =
+    rampedPairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr auto rampedPairMixedMidSide =
+    rampedPairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto rampedSingleFiltered =
     rampedSingleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto rampedSingleMixed =
@@ -375,7 +499,8 @@ constexpr auto rampedSingleMixed =
 } // namespace
 
 void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
-             Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept
+             Memory* const* memories, size_t numSections, unsigned activeMask, Output output,
+             const Lanes* lanes) noexcept
 {
     // Longer chains run six sections at a time; only a chain of at most six can stand for a
     // mixer's wet signal, whose dry part is the chain's input.
@@ -384,14 +509,25 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
     {
         const auto count = std::min(chainLength, numSections - first);
         processChain(channels, numChannels, numSamples, sections + first, memories + first, count,
-                     activeMask >> first, first == 0 && count == numSections ? output : Output::filtered);
+                     activeMask >> first, first == 0 && count == numSections ? output : Output::filtered,
+                     lanes != nullptr ? lanes + first : nullptr);
         first += count;
     } while (first < numSections);
 }
 
 void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
-                   Memory* const* memories, size_t numSections, Output output) noexcept
+                   Memory* const* memories, size_t numSections, Output output, const Lanes* lanes) noexcept
 {
+    Lanes paddedLanes[chainLength];
+    if (lanes != nullptr)
+    {
+        std::copy(lanes, lanes + std::min(numSections, chainLength), paddedLanes);
+        for (size_t j = numSections; j < chainLength; ++j)
+            paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
+    }
+    const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
+    const Route route = routeFor(placed, numSections);
+
     // Shorter chains are padded with sections that stand still and hand on their input.
     Ramp paddedRamps[chainLength];
     Memory scratch[chainLength][2];
@@ -430,11 +566,20 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
         Memory* pairMemories[chainLength];
         memoriesFrom(ch, pairMemories);
         if (!fades && processorFuses && fusingAllowed.load(std::memory_order_relaxed))
-            (mixed ? fusedPairMixed : fusedPairFiltered)[variant](channels[ch], channels[ch + 1], numSamples,
-                                                                  padded, pairMemories);
+        {
+            const auto& runners = route.anyMidSide
+                                      ? (mixed ? fusedPairMixedMidSide : fusedPairFilteredMidSide)
+                                      : (mixed ? fusedPairMixed : fusedPairFiltered);
+            runners[variant](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route);
+        }
         else
-            (mixed ? rampedPairMixed : rampedPairFiltered)[variant](
-                channels[ch], channels[ch + 1], numSamples, padded, pairMemories, sequence);
+        {
+            const auto& runners = route.anyMidSide
+                                      ? (mixed ? rampedPairMixedMidSide : rampedPairFilteredMidSide)
+                                      : (mixed ? rampedPairMixed : rampedPairFiltered);
+            runners[variant](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route,
+                             sequence);
+        }
     }
     if (ch < numChannels)
     {

@@ -51,12 +51,29 @@ struct Ramp
     RampValues from, step;
 };
 
+// Which lanes of a pair of channels a section filters, and what the lanes hold: the left and
+// right channels, or with `midSide` the mid and side signals, M = (L + R) / 2 and S = (L - R) / 2
+// (L = M + S and R = M - S after). The chain converts between the two where consecutive
+// sections differ and returns to left and right at its end. A lane the section does not filter
+// runs through it with the coefficients of a plain wire: it comes out as it went in (a negative
+// zero as a positive one) and its memories stay zero. A single channel ignores all of this.
+struct Lanes
+{
+    bool first = true, second = true;
+    bool midSide = false;
+
+    bool isStereo() const noexcept { return first && second && !midSide; }
+};
+
 // Runs numSamples samples of each channel through the sections in order, in place.
 // memories[k][ch] is section k's memory for channel ch. A section whose bit in activeMask is
 // clear still runs and updates its memory but hands its own input on. At the end every memory
 // value within 1e-8 of zero is set to zero, as the framework filter does after each block.
+// `lanes` (one per section, or null for every section on both channels) places each section
+// within a pair of channels; with every section on both channels the result is the framework's.
 void process(float* const* channels, size_t numChannels, size_t numSamples, const Section* sections,
-             Memory* const* memories, size_t numSections, unsigned activeMask, Output output) noexcept;
+             Memory* const* memories, size_t numSections, unsigned activeMask, Output output,
+             const Lanes* lanes = nullptr) noexcept;
 
 // The same for sections that move while they run: every sample is filtered with the ramps'
 // current values (the memories follow the section's own output, whatever share of it is handed
@@ -64,7 +81,8 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
 // memories are stored back in single precision at the end. At most six sections. Not
 // bit-compatible with the framework's filters; used only while a change is in flight.
 void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
-                   Memory* const* memories, size_t numSections, Output output) noexcept;
+                   Memory* const* memories, size_t numSections, Output output,
+                   const Lanes* lanes = nullptr) noexcept;
 
 // Whether processRamped may use fused multiply-add where the processor has it (the default).
 // Tests turn it off to run the portable path on machines that have it.

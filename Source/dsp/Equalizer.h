@@ -175,7 +175,6 @@ private:
 
         std::array<BandKernel::Section, numBands> sections;
         std::array<BandKernel::Memory*, numBands> memories;
-        unsigned activeMask = 0;
         size_t channels = block.getNumChannels();
         for (size_t b = 0; b < numBands; ++b)
         {
@@ -183,8 +182,6 @@ private:
             band.pickUpCoefficients();
             sections[b] = band.getAudioSection();
             memories[b] = band.getMemories();
-            if (!bandBypassed[b].load(std::memory_order_relaxed))
-                activeMask |= 1u << b;
             channels = std::min(channels, band.getNumChannels());
         }
         if (channels == 0)
@@ -192,6 +189,23 @@ private:
 
         const bool jump = glideSeconds <= 0.0 || startAtOnce;
         startAtOnce = false;
+
+        // A band moves to a new placement while it hands nothing on: it fades out where it was,
+        // changes over, and fades in where it goes. One channel has no placement to change.
+        unsigned activeMask = 0;
+        bool anyPlaced = false;
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            const auto wanted = placementFromIndex(bandPlacement[b].load(std::memory_order_relaxed));
+            if (wanted != placements[b] &&
+                (jump || channels < 2 || (!glides[b].isMoving() && glides[b].value()[5] == 0.0)))
+                changePlacement(b, wanted, channels >= 2);
+            if (!bandBypassed[b].load(std::memory_order_relaxed) && wanted == placements[b])
+                activeMask |= 1u << b;
+            lanes[b] = lanesFor(placements[b]);
+            anyPlaced = anyPlaced || placements[b] != Placement::Stereo;
+        }
+        const BandKernel::Lanes* placed = anyPlaced && channels >= 2 ? lanes.data() : nullptr;
         for (size_t b = 0; b < numBands; ++b)
         {
             const auto& c = sections[b];
@@ -231,7 +245,8 @@ private:
             }
             runPairs(block.getSubBlock(done, length), channels, memories,
                      [&](float* const* pointers, size_t count, size_t n, BandKernel::Memory* const* mems) {
-                         BandKernel::processRamped(pointers, count, n, ramps.data(), mems, numBands, output);
+                         BandKernel::processRamped(pointers, count, n, ramps.data(), mems, numBands, output,
+                                                   placed);
                      });
             done += length;
             nextStretch = distance > farFromTarget ? shortStretch : longStretch;
@@ -243,8 +258,35 @@ private:
         runPairs(rest, channels, memories,
                  [&](float* const* pointers, size_t count, size_t n, BandKernel::Memory* const* mems) {
                      BandKernel::process(pointers, count, n, sections.data(), mems, numBands, activeMask,
-                                         output);
+                                         output, placed);
                  });
+    }
+
+    static BandKernel::Lanes lanesFor(Placement placement) noexcept
+    {
+        switch (placement)
+        {
+        case Placement::Left:
+            return {true, false, false};
+        case Placement::Right:
+            return {false, true, false};
+        case Placement::Mid:
+            return {true, false, true};
+        case Placement::Side:
+            return {false, true, true};
+        case Placement::Stereo:
+            break;
+        }
+        return {};
+    }
+
+    // Audio thread, while the band hands nothing on (or before it has run): a band that changes
+    // between left/right and mid/side starts from rest, as its memories describe the other pair.
+    void changePlacement(size_t band, Placement to, bool stereo) noexcept
+    {
+        if (stereo && worksOnMidSide(to) != worksOnMidSide(placements[band]))
+            filters[band].reset();
+        placements[band] = to;
     }
 
     static BandKernel::RampValues rampPoint(const typename Glide<glideSize>::Values& v) noexcept
@@ -324,6 +366,7 @@ private:
         {
             filters[b].parameter(records[b]);
             bandBypassed[b].store(records[b].bypass);
+            bandPlacement[b].store(records[b].placement);
         }
         coefficientGeneration.fetch_add(1);
     }
@@ -333,6 +376,7 @@ private:
     std::array<Filter<SampleType>, numBands> filters; // band 1 to band 6
 
     std::array<std::atomic<bool>, numBands> bandBypassed{};
+    std::array<std::atomic<int>, numBands> bandPlacement{}; // Placement indices, all Stereo at first
 
     std::atomic<bool> pending{false};
     std::atomic<juce::uint32> coefficientGeneration{0};
@@ -357,6 +401,9 @@ private:
     std::array<Glide<glideSize>, numBands> glides;
     std::array<BandKernel::RampValues, numBands> waypoints{};
     bool startAtOnce = true;
+    // Audio thread: where each band works now, and the lanes that follow from it.
+    std::array<Placement, numBands> placements{};
+    std::array<BandKernel::Lanes, numBands> lanes{};
     juce::SpinLock latestLock; // guards `latest` between updaters when there is no record source
     Records latest{};
 };

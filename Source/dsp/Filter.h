@@ -13,6 +13,7 @@
 #include "dsp/BandKernel.h"
 #include "dsp/BandType.h"
 #include "dsp/MatchedDesign.h"
+#include "dsp/Placement.h"
 
 // The coefficient object (in the duplicator, where the response curve reads it) is written by
 // updaters under the band's lock. The audio thread copies its values with a try of that lock at
@@ -32,11 +33,20 @@ public:
         // Designed to follow the analog shape up to the top of the band instead of through the
         // bilinear transform.
         bool analogMatched = false;
+        // A Placement index: which part of a stereo signal the band works on. The equalizer
+        // places the band; its coefficients do not depend on it.
+        int placement = placementIndex(Placement::Stereo);
 
         bool operator==(const Parameter& o) const
         {
             return bypass == o.bypass && type == o.type && frequency == o.frequency && gain == o.gain &&
-                   quality == o.quality && analogMatched == o.analogMatched;
+                   quality == o.quality && analogMatched == o.analogMatched && placement == o.placement;
+        }
+        // Whether two records give the same coefficients.
+        bool designedAlike(const Parameter& o) const
+        {
+            return type == o.type && frequency == o.frequency && gain == o.gain && quality == o.quality &&
+                   analogMatched == o.analogMatched;
         }
         bool operator!=(const Parameter& o) const { return !(*this == o); }
     };
@@ -133,8 +143,11 @@ public:
         const auto fs = sampleRate.load();
         // An update recomputes every band; one whose record and rate are what it was designed
         // for keeps its coefficients (the analog-matched design is not cheap).
-        if (designed && p == currentParameter && fs == designRate)
+        if (designed && p.designedAlike(currentParameter) && fs == designRate)
+        {
+            currentParameter = p; // read only by holders of the equalizer's in-use flag
             return;
+        }
         const auto raw = makeCoefficients(p, fs);
         const juce::SpinLock::ScopedLockType sl(lock);
         *duplicator.state = raw;

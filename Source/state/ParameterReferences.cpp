@@ -18,7 +18,8 @@ BandParameters lookUpBand(juce::AudioProcessorValueTreeState& state, size_t band
             lookUp<juce::AudioParameterChoice>(state, ParamIDs::bandType[band]),
             lookUp<juce::AudioParameterFloat>(state, ParamIDs::bandFrequency[band]),
             lookUp<juce::AudioParameterFloat>(state, ParamIDs::bandGain[band]),
-            lookUp<juce::AudioParameterFloat>(state, ParamIDs::bandQuality[band])};
+            lookUp<juce::AudioParameterFloat>(state, ParamIDs::bandQuality[band]),
+            lookUp<juce::AudioParameterChoice>(state, ParamIDs::bandPlacement[band])};
 }
 
 template <size_t... band>

@@ -9,7 +9,7 @@
 
 #include "state/PluginParameter.h"
 
-// One band's five parameters.
+// One band's parameters.
 struct BandParameters
 {
     juce::AudioParameterBool& bypass;
@@ -17,11 +17,12 @@ struct BandParameters
     juce::AudioParameterFloat& frequency;
     juce::AudioParameterFloat& gain;
     juce::AudioParameterFloat& quality;
+    juce::AudioParameterChoice& placement; // Stereo, Left, Right, Mid or Side
 
-    // The five in the order above.
-    std::array<juce::RangedAudioParameter*, 5> all() const
+    // The six in the order above.
+    std::array<juce::RangedAudioParameter*, 6> all() const
     {
-        return {&bypass, &type, &frequency, &gain, &quality};
+        return {&bypass, &type, &frequency, &gain, &quality, &placement};
     }
 };
 

@@ -1,7 +1,9 @@
-// Builds the 35 host parameters in their fixed order, with their text rules.
+// Builds the host parameters in their fixed order, with their text rules: the 35 of the first
+// release, then the response switch, then the six band placements.
 #include "state/PluginParameter.h"
 
 #include "dsp/BandType.h"
+#include "dsp/Placement.h"
 
 #include <cmath>
 
@@ -131,6 +133,14 @@ juce::StringArray responseModeNames()
     return {"Digital", "Analog-matched"};
 }
 
+juce::StringArray placementNames()
+{
+    juce::StringArray names;
+    for (const auto* name : placementNameList)
+        names.add(name);
+    return names;
+}
+
 //==============================================================================
 namespace
 {
@@ -138,6 +148,7 @@ constexpr int versionHint = 1;
 // Parameters added after the first release carry the version that added them; a saved session
 // without them is older than they are (see PluginProcessor::setStateInformation).
 constexpr int responseModeVersionHint = 2;
+constexpr int placementVersionHint = 3;
 
 std::unique_ptr<juce::AudioParameterFloat> makeGainFactorParameter(const char* id, const char* name)
 {
@@ -196,5 +207,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
     layout.add(std::make_unique<juce::AudioParameterChoice>(
         juce::ParameterID{ParamIDs::responseMode, responseModeVersionHint}, "Response", responseModeNames(),
         0));
+
+    for (int band = 0; band < ParamIDs::numBands; ++band)
+        layout.add(std::make_unique<juce::AudioParameterChoice>(
+            juce::ParameterID{ParamIDs::bandPlacement[(size_t)band], placementVersionHint},
+            "Band " + juce::String(band + 1) + ": Placement", placementNames(),
+            placementIndex(Placement::Stereo)));
     return layout;
 }

@@ -31,6 +31,9 @@ inline constexpr std::array<const char*, numBands> bandGain{"eqGain_1", "eqGain_
                                                             "eqGain_4", "eqGain_5", "eqGain_6"};
 inline constexpr std::array<const char*, numBands> bandQuality{"eqQuality_1", "eqQuality_2", "eqQuality_3",
                                                                "eqQuality_4", "eqQuality_5", "eqQuality_6"};
+// Added after the response switch: hosts see them after it, band 1 first.
+inline constexpr std::array<const char*, numBands> bandPlacement{
+    "eqPlacement_1", "eqPlacement_2", "eqPlacement_3", "eqPlacement_4", "eqPlacement_5", "eqPlacement_6"};
 } // namespace ParamIDs
 
 namespace ParamRanges
@@ -52,6 +55,10 @@ juce::StringArray bandTypeNames();
 // How the bands are designed, in the order of the response choice list: "Digital" (the bands as
 // they always were) or "Analog-matched" (following the analog shapes up to the top of the band).
 juce::StringArray responseModeNames();
+
+// Which part of a stereo signal a band works on, in the order of the placement choice list:
+// "Stereo" (both channels alike), "Left", "Right", "Mid" ((L + R) / 2) or "Side" ((L - R) / 2).
+juce::StringArray placementNames();
 
 inline constexpr std::array<float, ParamIDs::numBands> defaultBandFrequencies{20.0f,   200.0f,  1000.0f,
                                                                               5000.0f, 8000.0f, 20000.0f};

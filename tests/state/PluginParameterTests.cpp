@@ -48,7 +48,17 @@ TEST(PluginParameter, HostSeesTheParametersInTableOrderWithNamesAndVersionHints)
         EXPECT_EQ(withId->getParameterID(), testsupport::expectedParameters[i].id);
         EXPECT_EQ(withId->getName(100), testsupport::expectedParameters[i].name);
         const juce::String id = testsupport::expectedParameters[i].id;
-        EXPECT_EQ(withId->getVersionHint(), id == "dryWet" ? 0 : id == "responseMode" ? 2 : 1);
+        EXPECT_EQ(withId->getVersionHint(), id == "dryWet"                  ? 0
+                                            : id == "responseMode"          ? 2
+                                            : id.startsWith("eqPlacement_") ? 3
+                                                                            : 1);
+        if (id.startsWith("eqPlacement_"))
+        {
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameters[i]);
+            ASSERT_NE(choice, nullptr);
+            EXPECT_EQ(choice->choices, juce::StringArray({"Stereo", "Left", "Right", "Mid", "Side"}));
+            EXPECT_EQ(choice->getIndex(), 0) << "every band starts on both channels";
+        }
         EXPECT_TRUE(withId->isAutomatable());
         EXPECT_EQ(withId->getLabel(), "");
     }
