@@ -115,6 +115,16 @@ public:
                 magnitude *= band.getMagnitudeForFrequency(frequency, rate);
             return magnitude;
         }
+        // The same for the bands whose bits are set in `bands` (band 1 is bit 0).
+        double magnitudeAt(double frequency, unsigned bands) const
+        {
+            const auto rate = designRate();
+            double magnitude = 1.0;
+            for (size_t b = 0; b < numBands; ++b)
+                if ((bands >> b) & 1u)
+                    magnitude *= equalizer->filters[b].getMagnitudeForFrequency(frequency, rate);
+            return magnitude;
+        }
 
     private:
         friend class Equalizer;

@@ -5,6 +5,7 @@
 
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Layout.h"
+#include "gui/PlacementMenu.h"
 
 namespace
 {
@@ -87,6 +88,7 @@ FilterComponent::FilterComponent(const BandParameters& parameters, int index, ju
     bandColour = colourForBand(bandIndex);
 
     band.type.addListener(this);
+    band.placement.addListener(this);
 
     handleAsyncUpdate();
 
@@ -103,6 +105,7 @@ FilterComponent::~FilterComponent()
 {
     stopTimer();
     band.type.removeListener(this);
+    band.placement.removeListener(this);
     selectedBand.removeListener(this);
     cancelPendingUpdate();
 
@@ -148,11 +151,31 @@ void FilterComponent::paint(juce::Graphics& g)
                                                       (float)juce::jmax(0, getHeight() - 4)),
                                9.0f, 1.5f);
     }
+
+    shownPlacement = placementFromIndex(band.placement.getIndex());
+    const auto mark = placementMenu::mark(shownPlacement);
+    if (mark.isNotEmpty())
+    {
+        const auto area = designLayout::stripPlacementMark.toFloat();
+        g.setColour(bandColour);
+        g.fillRoundedRectangle(area, 2.5f);
+        g.setColour(juce::Colours::black);
+        g.setFont(juce::Font(10.0f, juce::Font::bold));
+        g.drawText(mark, area, juce::Justification::centred, false);
+    }
 }
 
 void FilterComponent::mouseDown(const juce::MouseEvent& e)
 {
     selectedBand.setValue(bandIndex);
+
+    // The menu from a right-click anywhere on the strip, or a click on the placement mark.
+    const bool onMark = shownPlacement != Placement::Stereo && designLayout::stripPlacementMark.contains(e.getPosition());
+    if (e.mods.isPopupMenu() || onMark)
+    {
+        placementMenu::show(band.placement, *this);
+        return;
+    }
 
     if (auto* parent = getParentComponent())
         parent->mouseDown(e);
@@ -188,6 +211,7 @@ void FilterComponent::valueChanged(juce::Value& value)
 
 void FilterComponent::parameterValueChanged(int, float)
 {
+    // The type's icon or the placement's mark; both are looked at again.
     if (juce::MessageManager::existsAndIsCurrentThread())
         triggerAsyncUpdate();
     else

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dsp/BandType.h"
+#include "dsp/Placement.h"
 #include "state/ParameterReferences.h"
 
 //==============================================================================
@@ -71,6 +72,8 @@ public:
     bool getIsSelected() const { return isSelected; }
     // The type whose icon is shown, or -1 before any icon was loaded.
     int getShownType() const { return shownType; }
+    // The placement the last paint marked.
+    Placement getShownPlacement() const { return shownPlacement; }
 
     static juce::Colour colourForBand(int index);
 
@@ -94,6 +97,7 @@ private:
     bool isSelected = false;
     int maxTypeIndex = 5;
     int shownType = -1;
+    Placement shownPlacement = Placement::Stereo; // as last painted
 
     // Set by a type change that arrived off the message thread. Posting a message from there
     // would lock and possibly allocate on the audio thread, so the strip looks for the flag on

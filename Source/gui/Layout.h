@@ -24,6 +24,8 @@ inline const juce::Rectangle<int> prePostButton{1019, 178, 81, 73};
 inline const juce::Rectangle<int> responseModeSwitch{
     625, 52, 162, 15}; // above the spectrum, between its title and the maker's name
 inline const juce::Rectangle<int> dryWetKnob{1022, 274, 74, 68};
+// The selected band's placement, under the panel's title, while it is not on both channels.
+inline const juce::Rectangle<int> placementReadout{140, 74, 180, 16};
 // The frequency knob's readout line, and the area repainted when it changes.
 inline const juce::Rectangle<int> frequencyReadout{200, 234, 62, 4};
 inline const juce::Rectangle<int> frequencyReadoutRefresh{188, 225, 75, 22};
@@ -47,10 +49,12 @@ inline const std::array<juce::Rectangle<int>, 6> bandStrips{{{0, 213, 89, 41},
                                                              {385, 213, 89, 41},
                                                              {481, 213, 89, 41}}};
 
-// In a band strip, 89 x 41: its three value sliders.
+// In a band strip, 89 x 41: its three value sliders, and the placement mark on the corner of the
+// type icon (shown while the band is not on both channels; a click there opens the menu).
 inline const juce::Rectangle<int> stripFrequency{43, 6, 78, 10};
 inline const juce::Rectangle<int> stripQuality{43, 18, 78, 10};
 inline const juce::Rectangle<int> stripGain{43, 30, 78, 10};
+inline const juce::Rectangle<int> stripPlacementMark{23, 28, 12, 11};
 
 // In a preset overlay, which covers the content (1250 x 375).
 inline const juce::Rectangle<int> overlayCancelButton{416, 245, 188, 38};

@@ -104,6 +104,24 @@ void PluginEditor::paintContentOverChildren(juce::Graphics& g)
     g.setColour(juce::Colour(0xffd2d2d2));
     g.setFont(juce::Font(16.0f));
     readout(*frequencyKnob, getFrequencyReadoutArea());
+
+    shownPlacementText = placementText();
+    if (shownPlacementText.isNotEmpty())
+    {
+        g.setFont(juce::Font(13.0f));
+        g.drawText(shownPlacementText, designLayout::placementReadout, juce::Justification::centred, false);
+    }
+}
+
+juce::String PluginEditor::placementText() const
+{
+    const int band = (int)selectedBand.getValue();
+    if (band < 0 || band >= ParamIDs::numBands)
+        return {};
+    const auto& placement = pluginProcessor.getParameterReferences().bands[(size_t)band].placement;
+    return placement.getIndex() == placementIndex(Placement::Stereo)
+               ? juce::String()
+               : "Band " + juce::String(band + 1) + " on " + placement.getCurrentChoiceName();
 }
 
 void PluginEditor::resized()
@@ -148,6 +166,9 @@ void PluginEditor::timerCallback()
         if (!area.isEmpty())
             content.repaint(area);
     }
+
+    if (placementText() != shownPlacementText)
+        content.repaint(designLayout::placementReadout);
 }
 
 void PluginEditor::valueChanged(juce::Value&)
@@ -157,6 +178,7 @@ void PluginEditor::valueChanged(juce::Value&)
         return;
 
     const auto& parameters = pluginProcessor.getParameterReferences().bands[(size_t)band];
+    content.repaint(designLayout::placementReadout);
     frequencyKnob->replaceAttachment(parameters.frequency.getParameterID());
     qualityKnob->replaceAttachment(parameters.quality.getParameterID());
     gainKnob->replaceAttachment(parameters.gain.getParameterID());

@@ -49,6 +49,11 @@ protected:
     void paintContentOverChildren(juce::Graphics&) override;
 
 private:
+    // What the panel says of the selected band's placement (empty for Stereo), and what it said
+    // when last painted.
+    juce::String placementText() const;
+    juce::String shownPlacementText;
+
     // The readouts' texts (input gain, output gain, frequency) when last repainted.
     std::array<juce::String, 3> readoutTexts;
     std::array<double, 3> readoutValues{};

@@ -5,6 +5,7 @@
 
 #include "gui/FrequencyAxis.h"
 #include "gui/Layout.h"
+#include "gui/PlacementMenu.h"
 #include "state/PluginParameter.h"
 
 namespace
@@ -67,6 +68,7 @@ void ResponseCurveComponent::resized()
     handleMinX = (float)curveLeft;
     handleMaxX = (float)(curveLeft + curveWidth - 10);
     responseDb.resize((size_t)curveWidth);
+    secondResponseDb.resize((size_t)curveWidth);
     curveBottom = (h >= 62 ? (double)(h - 62) : 0.0) - 15.0;
     curveTop = 12.0;
 
@@ -87,6 +89,7 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
     // Never wait for a band update in progress: skip this paint, the next tick repaints.
     // Whatever update arrives while the flag is held here is applied when it is released.
     std::array<float, numBands> frequencies{}, gains{};
+    std::array<Placement, numBands> placements{};
     {
         const auto bandsNow = equalizer.tryRead();
         if (!bandsNow)
@@ -105,11 +108,14 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
             const auto& record = bandsNow.record(b);
             frequencies[(size_t)b] = record.frequency;
             gains[(size_t)b] = record.gain;
+            placements[(size_t)b] = placementFromIndex(record.placement);
         }
+        const auto lines = linesFor(placements);
 
         const auto generation = (juce::int64)bandsNow.generation();
         const bool unchanged = generation == evaluatedGeneration && curveWidth == evaluatedWidth &&
-                               (int)responseDb.size() >= curveWidth;
+                               (int)responseDb.size() >= curveWidth && lines.kind == drawnLines.kind;
+        drawnLines = lines;
         evaluatedGeneration = generation;
         evaluatedWidth = curveWidth;
         drawnGeneration = generation;
@@ -119,23 +125,32 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
         {
             // Above the Nyquist frequency (sample rates below 40 kHz) a digital band has no
             // response of its own; the curve keeps the value it has there.
-            const auto magnitude =
-                rate > 0.0 ? bandsNow.magnitudeAt(std::min(
-                                 nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth)))
-                           : 0.0;
-            responseDb[(size_t)i] =
-                magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0;
+            const auto frequency = std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
+            const auto toDb = [](double magnitude)
+            { return magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0; };
+            if (lines.kind == Lines::one)
+            {
+                responseDb[(size_t)i] = toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency) : 0.0);
+                continue;
+            }
+            responseDb[(size_t)i] = toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.firstBands) : 0.0);
+            secondResponseDb[(size_t)i] =
+                toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.secondBands) : 0.0);
         }
     }
 
-    juce::Path curve;
-    if (curveWidth > 0)
+    const auto pathOf = [this](const std::vector<double>& db)
     {
-        curve.preallocateSpace(3 * curveWidth + 3);
-        curve.startNewSubPath((float)curveLeft, (float)yForDecibels(responseDb[0]));
-        for (int i = 1; i < curveWidth; ++i)
-            curve.lineTo((float)(curveLeft + i), (float)yForDecibels(responseDb[(size_t)i]));
-    }
+        juce::Path curve;
+        if (curveWidth > 0)
+        {
+            curve.preallocateSpace(3 * curveWidth + 3);
+            curve.startNewSubPath((float)curveLeft, (float)yForDecibels(db[0]));
+            for (int i = 1; i < curveWidth; ++i)
+                curve.lineTo((float)(curveLeft + i), (float)yForDecibels(db[(size_t)i]));
+        }
+        return curve;
+    };
 
     juce::Graphics::ScopedSaveState saved(g);
 
@@ -145,9 +160,37 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
     curveArea.removeFromBottom(62);
     g.reduceClipRegion(curveArea.reduced(4));
 
-    g.setColour(juce::Colours::whitesmoke);
-    g.strokePath(curve,
-                 juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    const juce::PathStrokeType stroke(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    if (drawnLines.kind == Lines::one)
+    {
+        g.setColour(juce::Colours::whitesmoke);
+        g.strokePath(pathOf(responseDb), stroke);
+    }
+    else
+    {
+        // Second line first, so where both agree the first one shows.
+        const std::array<std::pair<const std::vector<double>*, juce::Colour>, 2> drawn{
+            {{&secondResponseDb, secondLineColour}, {&responseDb, firstLineColour}}};
+        for (const auto& [db, colour] : drawn)
+        {
+            g.setColour(colour);
+            g.strokePath(pathOf(*db), stroke);
+        }
+        // Which line is which, at their right-hand ends.
+        const bool midSide = drawnLines.kind == Lines::midSide;
+        const std::array<std::tuple<const char*, const std::vector<double>*, juce::Colour>, 2> names{
+            {{midSide ? "M" : "L", &responseDb, firstLineColour},
+             {midSide ? "S" : "R", &secondResponseDb, secondLineColour}}};
+        g.setFont(juce::Font(10.0f, juce::Font::bold));
+        for (const auto& [name, db, colour] : names)
+            if (curveWidth > 0)
+            {
+                g.setColour(colour);
+                const auto y = (float)yForDecibels(db->back());
+                g.drawText(name, juce::Rectangle<float>((float)(curveLeft + curveWidth) - 22.0f, y - 12.0f, 10.0f, 10.0f),
+                           juce::Justification::centred, false);
+            }
+    }
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -162,7 +205,43 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
 
         g.setColour(bands[(size_t)b]->getBandColour());
         g.fillEllipse(bounds.toFloat());
+
+        const auto mark = placementMenu::mark(placements[(size_t)b]);
+        if (mark.isNotEmpty())
+        {
+            g.setFont(juce::Font(10.0f, juce::Font::bold));
+            g.drawText(mark, bounds.translated(handleSize, -handleSize / 2).toFloat(),
+                       juce::Justification::centredLeft, false);
+        }
     }
+}
+
+ResponseCurveComponent::Lines ResponseCurveComponent::linesFor(const std::array<Placement, numBands>& placements)
+{
+    bool leftRight = false, midSide = false;
+    for (const auto p : placements)
+    {
+        leftRight = leftRight || p == Placement::Left || p == Placement::Right;
+        midSide = midSide || worksOnMidSide(p);
+    }
+    if (!leftRight && !midSide)
+        return {};
+
+    // Mid/side lines when every placed band is Mid or Side; left/right lines otherwise, with any
+    // Mid or Side band drawn on both (as if it worked on the whole signal).
+    Lines lines{leftRight ? Lines::leftRight : Lines::midSide, 0u, 0u};
+    const auto first = leftRight ? Placement::Left : Placement::Mid;
+    const auto second = leftRight ? Placement::Right : Placement::Side;
+    for (size_t b = 0; b < placements.size(); ++b)
+    {
+        const auto p = placements[b];
+        const bool both = p == Placement::Stereo || (leftRight && worksOnMidSide(p));
+        if (both || p == first)
+            lines.firstBands |= 1u << b;
+        if (both || p == second)
+            lines.secondBands |= 1u << b;
+    }
+    return lines;
 }
 
 void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
@@ -189,6 +268,14 @@ void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
     }
 
     const auto& band = parameters.bands[(size_t)heldBand];
+    if (e.mods.isPopupMenu())
+    {
+        // A right-click on a handle chooses where its band works.
+        dragFrequency = dragGain = dragQuality = nullptr;
+        heldBand = -1;
+        placementMenu::show(band.placement, *this);
+        return;
+    }
     dragFrequency = &band.frequency;
     dragGain = &band.gain;
     dragQuality = &band.quality;

@@ -49,12 +49,30 @@ public:
 
     static constexpr int numBands = Equalizer<float>::numBands;
 
+    // What the curve draws: one line while every band works on both channels; otherwise a line
+    // for each side (left and right, or mid and side), each with the bands that reach it.
+    struct Lines
+    {
+        enum Kind
+        {
+            one,
+            leftRight,
+            midSide
+        } kind = one;
+        unsigned firstBands = 0, secondBands = 0; // band 1 is bit 0
+    };
+    static Lines linesFor(const std::array<Placement, numBands>& placements);
+    Lines getDrawnLines() const { return drawnLines; }
+
+    static inline const juce::Colour firstLineColour{0xff8fd3ff}, secondLineColour{0xffffb070};
+
 private:
     void endDragGesture();
 
     const ParameterReferences& parameters;
     Equalizer<float>& equalizer;
-    std::vector<double> responseDb;
+    std::vector<double> responseDb, secondResponseDb;
+    Lines drawnLines;
     // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,
     // but only needs evaluating again when the equalizer applied an update or the width changed.
     juce::int64 evaluatedGeneration = -1;
