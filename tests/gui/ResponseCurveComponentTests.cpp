@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "gui/ResponseCurveComponent.h"
 #include "gui/SpectrumAnalyzer.h"
+#include "EditorTestSupport.h"
 #include "ReferenceFilters.h"
 #include "RepaintCounter.h"
 #include "TestSupport.h"
@@ -20,94 +21,6 @@
 
 namespace
 {
-// Delivers mouse events the way the framework does: the press goes to the deepest component
-// under the pointer, drags and the release go to the component that was pressed, positions are
-// in the receiving component's own coordinates, and the wheel goes to the component under the
-// pointer (whose default handler passes it on to its parent).
-class Mouse
-{
-public:
-    explicit Mouse(juce::Component& rootComponent) : root(rootComponent) {}
-
-    void press(juce::Point<float> position, int clicks = 1)
-    {
-        target = root.getComponentAt(position.roundToInt());
-        ASSERT_NE(target, nullptr);
-        downTime = juce::Time::getCurrentTime();
-        downPosition = position;
-        wasDragged = false;
-        target->mouseDown(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
-        if (clicks == 2 && target != nullptr)
-            target->mouseDoubleClick(
-                eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
-    }
-
-    void dragTo(juce::Point<float> position)
-    {
-        ASSERT_NE(target, nullptr);
-        wasDragged = true;
-        lastPosition = position;
-        target->mouseDrag(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, 1));
-    }
-
-    void release(int clicks = 1)
-    {
-        ASSERT_NE(target, nullptr);
-        const auto position = wasDragged ? lastPosition : downPosition;
-        target->mouseUp(eventFor(*target, position, juce::ModifierKeys(), clicks));
-        target = nullptr;
-    }
-
-    void click(juce::Point<float> position)
-    {
-        press(position);
-        release();
-    }
-
-    void doubleClick(juce::Point<float> position)
-    {
-        press(position, 1);
-        release(1);
-        press(position, 2);
-        release(2);
-    }
-
-    void wheel(juce::Point<float> position, float deltaY)
-    {
-        auto* under = root.getComponentAt(position.roundToInt());
-        ASSERT_NE(under, nullptr);
-        juce::MouseWheelDetails details;
-        details.deltaX = 0.0f;
-        details.deltaY = deltaY;
-        details.isReversed = false;
-        details.isSmooth = false;
-        details.isInertial = false;
-        const auto now = juce::Time::getCurrentTime();
-        const auto local = under->getLocalPoint(&root, position);
-        under->mouseWheelMove(juce::MouseEvent(source(), local, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f,
-                                               0.0f, under, under, now, local, now, 0, false),
-                              details);
-    }
-
-private:
-    static juce::MouseInputSource source() { return juce::Desktop::getInstance().getMainMouseSource(); }
-
-    juce::MouseEvent eventFor(juce::Component& component, juce::Point<float> rootPosition,
-                              juce::ModifierKeys mods, int clicks) const
-    {
-        return juce::MouseEvent(source(), component.getLocalPoint(&root, rootPosition), mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                                &component, juce::Time::getCurrentTime(),
-                                component.getLocalPoint(&root, downPosition), downTime, clicks, wasDragged);
-    }
-
-    juce::Component& root;
-    juce::Component* target = nullptr;
-    juce::Point<float> downPosition, lastPosition;
-    juce::Time downTime;
-    bool wasDragged = false;
-};
-
 void runMessageLoopFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
@@ -157,7 +70,7 @@ protected:
                                                          processor.selectedBand);
         curve->setBounds(0, 0, 570, 255);
         curve->setVisible(true);
-        mouse = std::make_unique<Mouse>(*curve);
+        mouse = std::make_unique<editortest::Mouse>(*curve);
     }
 
     void TearDown() override
@@ -196,7 +109,7 @@ protected:
 
     PluginProcessor processor;
     std::unique_ptr<ResponseCurveComponent> curve;
-    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<editortest::Mouse> mouse;
 };
 
 TEST_F(ResponseCurveTest, FlatBandsDrawAStraightLineAt95)
