@@ -7,18 +7,15 @@
 
 #include <array>
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
+
+using parameteraccess::setPlain;
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int defaultBlockSize = 512;
-
-void setPlain(PluginProcessor& p, const char* id, float plain)
-{
-    auto* parameter = p.getState().getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
-}
 
 const Filter<float>::Parameter sixActiveBands[] = {
     {false, bandTypeIndex(BandType::HighPass), 30.0f, 0.0f, 0.707f},
@@ -59,19 +56,20 @@ void runProcessBlock(benchmark::State& state, Setup setup)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     PluginProcessor processor;
+    auto& parameters = processor.getState();
     if (setup.activeBands)
         for (size_t band = 0; band < 6; ++band)
         {
             const auto& b = sixActiveBands[band];
-            setPlain(processor, ParamIDs::bandType[band], (float)b.type);
-            setPlain(processor, ParamIDs::bandFrequency[band], b.frequency);
-            setPlain(processor, ParamIDs::bandGain[band], b.gain);
-            setPlain(processor, ParamIDs::bandQuality[band], b.quality);
+            setPlain(parameters, ParamIDs::bandType[band], (float)b.type);
+            setPlain(parameters, ParamIDs::bandFrequency[band], b.frequency);
+            setPlain(parameters, ParamIDs::bandGain[band], b.gain);
+            setPlain(parameters, ParamIDs::bandQuality[band], b.quality);
         }
     for (size_t band = 0; band < (size_t)setup.bypassedBands; ++band)
-        setPlain(processor, ParamIDs::bandBypass[band], 1.0f);
+        setPlain(parameters, ParamIDs::bandBypass[band], 1.0f);
     for (size_t band = 0; band < 6 && setup.placements != nullptr; ++band)
-        setPlain(processor, ParamIDs::bandPlacement[band], (float)placementIndex(setup.placements[band]));
+        setPlain(parameters, ParamIDs::bandPlacement[band], (float)placementIndex(setup.placements[band]));
 
     const auto set = setup.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;

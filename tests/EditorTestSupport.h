@@ -1,7 +1,9 @@
-// Helpers for the editor tests: synthesised mouse events delivered straight to a component,
-// the way the framework's dispatch would deliver them, and pixel utilities for snapshots.
+// Helpers for the editor tests: synthesised mouse events (straight to one component, dispatched
+// from a root component as the framework would, or through a window), and pixel utilities for
+// snapshots.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -9,6 +11,9 @@
 
 namespace editortest
 {
+// Every mouse event the tests hand to a component is made here. Each one is a millisecond later
+// than the one before, as a real mouse's are: a slider ignores a wheel event whose time it has
+// already seen.
 inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position,
                                    juce::ModifierKeys mods, juce::Point<float> downPosition, int clicks = 1,
                                    bool dragged = false)
@@ -44,6 +49,86 @@ inline void click(juce::Component& target, juce::Point<float> at, juce::Modifier
     target.mouseDown(mouseEvent(target, at, mods.withFlags(juce::ModifierKeys::leftButtonModifier), at));
     target.mouseUp(mouseEvent(target, at, mods, at));
 }
+
+// Delivers mouse events the way the framework does: the press goes to the deepest component
+// under the pointer, drags and the release go to the component that was pressed, positions are
+// in the receiving component's own coordinates, and the wheel goes to the component under the
+// pointer (whose default handler passes it on to its parent). Positions are given in the root
+// component's coordinates.
+class Mouse
+{
+public:
+    explicit Mouse(juce::Component& rootComponent) : root(rootComponent) {}
+
+    void press(juce::Point<float> position, int clicks = 1)
+    {
+        target = root.getComponentAt(position.roundToInt());
+        ASSERT_NE(target, nullptr);
+        downPosition = position;
+        wasDragged = false;
+        target->mouseDown(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+        if (clicks == 2 && target != nullptr)
+            target->mouseDoubleClick(
+                eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+    }
+
+    void dragTo(juce::Point<float> position)
+    {
+        ASSERT_NE(target, nullptr);
+        wasDragged = true;
+        lastPosition = position;
+        target->mouseDrag(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, 1));
+    }
+
+    void release(int clicks = 1)
+    {
+        ASSERT_NE(target, nullptr);
+        const auto position = wasDragged ? lastPosition : downPosition;
+        target->mouseUp(eventFor(*target, position, juce::ModifierKeys(), clicks));
+        target = nullptr;
+    }
+
+    void click(juce::Point<float> position)
+    {
+        press(position);
+        release();
+    }
+
+    void doubleClick(juce::Point<float> position)
+    {
+        press(position, 1);
+        release(1);
+        press(position, 2);
+        release(2);
+    }
+
+    void wheel(juce::Point<float> position, float deltaY)
+    {
+        auto* under = root.getComponentAt(position.roundToInt());
+        ASSERT_NE(under, nullptr);
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        const auto local = under->getLocalPoint(&root, position);
+        under->mouseWheelMove(mouseEvent(*under, local, juce::ModifierKeys(), local, 0), details);
+    }
+
+private:
+    juce::MouseEvent eventFor(juce::Component& component, juce::Point<float> rootPosition,
+                              juce::ModifierKeys mods, int clicks) const
+    {
+        return mouseEvent(component, component.getLocalPoint(&root, rootPosition), mods,
+                          component.getLocalPoint(&root, downPosition), clicks, wasDragged);
+    }
+
+    juce::Component& root;
+    juce::Component* target = nullptr;
+    juce::Point<float> downPosition, lastPosition;
+    bool wasDragged = false;
+};
 
 inline bool near(juce::Colour a, juce::Colour b, int tolerance)
 {
@@ -129,18 +214,51 @@ inline bool prepareDisplayForWindows()
 // main() runs in every binary that includes this header.
 inline const bool displayPreparedAtStartup = prepareDisplayForWindows();
 
-// Sends real mouse events through the component's window, so buttons see the mouse over them.
-// The component must be on the desktop (a display is needed).
+// Mouse events sent through a window, the way the desktop delivers them: the framework finds the
+// component, tracks the mouse over it and counts the clicks. Positions are in the window's
+// coordinates; 20 ms pass between events.
+struct WindowMouse
+{
+    juce::ComponentPeer& peer;
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    void send(juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        time += 20;
+        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                              mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, time);
+    }
+    // The mouse moves to `at`, then the left button goes down and up there.
+    void click(juce::Point<float> at)
+    {
+        send(at, {});
+        send(at, juce::ModifierKeys::leftButtonModifier);
+        send(at, {});
+    }
+    void drag(juce::Point<float> from, juce::Point<float> by)
+    {
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        send(from, {});
+        send(from, left);
+        for (int step = 1; step <= 4; ++step)
+            send(from + by * (step / 4.0f), left);
+        send(from + by, {});
+    }
+    void wheel(juce::Point<float> at, float deltaY, juce::ModifierKeys mods)
+    {
+        send(at, mods);
+        juce::MouseWheelDetails wheel{0.0f, deltaY, false, false, false};
+        time += 20;
+        peer.handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, time, wheel);
+    }
+};
+
+// A click through the component's window, so buttons see the mouse over them. The component must
+// be on the desktop (a display is needed).
 inline void peerClick(juce::Component& target, juce::Point<float> at)
 {
-    auto* peer = target.getPeer();
-    if (peer == nullptr)
-        return;
-    const auto time = juce::Time::currentTimeMillis();
-    const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time);
-    peer->handleMouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time + 10);
-    peer->handleMouseEvent(source, at, {}, 0.0f, 0.0f, time + 20);
+    if (auto* peer = target.getPeer())
+        WindowMouse{*peer}.click(at);
 }
 
 inline int countDifferingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterAccess.h"
 #include "TestSupport.h"
 
 #include <cstdlib>
@@ -88,13 +89,7 @@ inline std::unique_ptr<juce::AudioPluginInstance> load(bool vst3, double sampleR
     return formatFor(vst3)->createInstanceFromDescription(*description, sampleRate, blockSize, error);
 }
 
-inline juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const juce::String& name)
-{
-    for (auto* parameter : p.getParameters())
-        if (parameter->getName(100) == name)
-            return parameter;
-    return nullptr;
-}
+using parameteraccess::findByName;
 
 // The normalised value a host sends for a plain value: VST3 follows the parameter's skew, the
 // LV2 host maps the plain range linearly. `local` is the parameter in an in-process instance.

@@ -196,21 +196,6 @@ double worstShareAboveDb(const std::vector<float>& samples, double sampleRate, d
     return 10.0 * std::log10(worst / frameReference + 1.0e-300);
 }
 
-void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain)
-{
-    auto* parameter = state.getParameter(id);
-    jassert(parameter != nullptr);
-    if (parameter != nullptr)
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
-}
-
-float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id)
-{
-    auto* parameter = state.getParameter(id);
-    jassert(parameter != nullptr);
-    return parameter != nullptr ? parameter->convertFrom0to1(parameter->getValue()) : 0.0f;
-}
-
 bool runMessagesUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;

@@ -8,6 +8,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "ParameterAccess.h"
+
 #include <cstddef>
 #include <functional>
 
@@ -78,11 +80,11 @@ private:
     juce::String previous;
     bool hadPrevious;
 };
-// Sets a parameter of a parameter store to a plain (not normalised) value and notifies the host,
-// as automation or a gesture would; the one way tests change parameters.
-void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain);
-// A parameter's current plain value.
-float getPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id);
+// Setting a parameter to a plain value, as automation or a gesture would, is the one way tests
+// change parameters; getPlain reads one back (ParameterAccess.h, shared with the benchmarks and the
+// headless demo).
+using parameteraccess::getPlain;
+using parameteraccess::setPlain;
 
 // Runs the message loop in short slices until `condition` holds or `timeoutMs` has passed;
 // returns whether it holds. For waits on timers and asynchronous messages: a generous deadline

@@ -55,36 +55,6 @@ juce::Rectangle<float> areaInEditor(juce::Component& editor, juce::Component& ch
     return editor.getLocalArea(&child, child.getLocalBounds().toFloat());
 }
 
-// Mouse events sent through the editor's window, the way the desktop delivers them.
-struct WindowMouse
-{
-    juce::ComponentPeer& peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-
-    void send(juce::Point<float> at, juce::ModifierKeys mods)
-    {
-        time += 20;
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods,
-                              mods.isAnyMouseButtonDown() ? 1.0f : 0.0f, 0.0f, time);
-    }
-    void drag(juce::Point<float> from, juce::Point<float> by)
-    {
-        const auto left = juce::ModifierKeys::leftButtonModifier;
-        send(from, {});
-        send(from, left);
-        for (int step = 1; step <= 4; ++step)
-            send(from + by * (step / 4.0f), left);
-        send(from + by, {});
-    }
-    void wheel(juce::Point<float> at, float deltaY, juce::ModifierKeys mods)
-    {
-        send(at, mods);
-        juce::MouseWheelDetails wheel{0.0f, deltaY, false, false, false};
-        time += 20;
-        peer.handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, time, wheel);
-    }
-};
-
 struct GestureResult
 {
     float frequency, gain, bandOneFrequency, bandOneGain;
@@ -101,7 +71,7 @@ GestureResult gesturesAt(double scale)
     auto* peer = editor.getPeer();
     if (peer == nullptr)
         return {};
-    WindowMouse mouse{*peer};
+    editortest::WindowMouse mouse{*peer};
     const float s = (float)scale;
     editor.createComponentSnapshot(editor.getLocalBounds()); // places the curve's handles
 

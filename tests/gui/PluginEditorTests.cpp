@@ -1,5 +1,5 @@
-// The editor: layout, knobs and sliders under synthesised mouse events, meters, band
-// re-pointing, the shared tooltip window, teardown while audio runs, and a snapshot for review.
+// The editor: layout, band re-pointing, the refresh timer, the shared tooltip window, teardown
+// while audio runs, the readouts, and snapshots for review.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,37 +8,19 @@
 #include <thread>
 
 #include "EditorTestSupport.h"
-#include "TestSupport.h"
+#include "ProcessorTestSupport.h"
 #include "gui/PluginEditor.h"
 #include "PluginProcessor.h"
 
-using editortest::countDifferingPixels;
 using editortest::countPixelsNear;
+using testsupport::getPlain;
+using testsupport::setPlain;
 
 namespace
 {
-float plainValue(PluginProcessor& p, const char* id)
-{
-    return testsupport::getPlain(p.getState(), id);
-}
-void setPlainValue(PluginProcessor& p, const char* id, float value)
-{
-    testsupport::setPlain(p.getState(), id, value);
-}
-
 void pumpMessages(int milliseconds = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-// Renders one filmstrip frame the way a knob of the given size draws it.
-juce::Image filmstripFrame(const juce::Image& filmstrip, int frame, juce::Rectangle<int> size)
-{
-    juce::Image image(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
-    juce::Graphics g(image);
-    const int s = filmstrip.getWidth();
-    g.drawImage(filmstrip, 0, 0, size.getWidth(), size.getHeight(), 0, frame * s, s, s);
-    return image;
 }
 
 juce::File outputFolder()
@@ -126,239 +108,10 @@ TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
 }
 
 //==============================================================================
-struct KnobCase
-{
-    const char* parameterID;
-    RotaryKnob::Type type;
-    float value;
-    int frame;
-    const char* text; // nullptr for knobs without value text
-};
-
-TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
-{
-    const KnobCase cases[] = {
-        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 1000.0f, 33, nullptr},
-        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 20.0f, 0, nullptr},
-        {ParamIDs::bandFrequency[0], RotaryKnob::Big, 20000.0f, 60, nullptr},
-        {ParamIDs::dryWet, RotaryKnob::Analog, 0.5f, 64, nullptr},
-        {ParamIDs::dryWet, RotaryKnob::Analog, 0.0f, 0, nullptr},
-        {ParamIDs::dryWet, RotaryKnob::Analog, 1.0f, 127, nullptr},
-        {ParamIDs::bandGain[0], RotaryKnob::Medium, 0.0f, 64, "0"},
-        {ParamIDs::bandGain[0], RotaryKnob::Medium, -0.02f, 64, "-0"},
-        {ParamIDs::bandGain[0], RotaryKnob::Medium, -3.46f, 55, "-3.5"},
-        {ParamIDs::bandQuality[0], RotaryKnob::Medium, 0.707f, 64, "0.7"},
-        {ParamIDs::bandQuality[0], RotaryKnob::Medium, 10.0f, 127, "10"},
-    };
-
-    PluginProcessor processor;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(juce::String(c.parameterID) + " = " + juce::String(c.value));
-        const bool big = c.type == RotaryKnob::Big;
-        RotaryKnob knob(processor.getState(), c.parameterID, c.type);
-        knob.setBounds(0, 0, big ? 99 : 51, big ? 99 : 51);
-        knob.setValue(c.value, juce::sendNotificationSync);
-
-        auto& lnf = knob.knobLookAndFeel;
-        ASSERT_TRUE(lnf.filmstrip.isValid());
-        EXPECT_EQ(lnf.frameIndexFor(lnf.positionOf(knob)), c.frame);
-
-        // The drawn picture is that frame: compare the top rows, which the value text never reaches.
-        const auto snapshot = knob.createComponentSnapshot(knob.getLocalBounds());
-        const juce::Rectangle<int> compared(0, 0, knob.getWidth(), knob.getHeight() / 4);
-        EXPECT_EQ(countDifferingPixels(snapshot,
-                                       filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds()),
-                                       compared),
-                  0);
-
-        // Value text: the frame with the expected text on top, in 0xff78c896 at 0.21 of the knob
-        // height, centred; drawn here independently, it must match the knob pixel for pixel.
-        const auto reference = filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds());
-        if (c.text != nullptr)
-        {
-            EXPECT_EQ(lnf.textFor(knob), juce::String(c.text));
-            auto withText = reference.createCopy();
-            {
-                juce::Graphics g(withText);
-                g.setColour(juce::Colour(0xff78c896));
-                g.setFont(juce::Font().withHeight(0.21f * (float)knob.getHeight()));
-                g.drawText(c.text, knob.getLocalBounds(), juce::Justification::centred, false);
-            }
-            EXPECT_EQ(countDifferingPixels(snapshot, withText, knob.getLocalBounds()), 0);
-            EXPECT_GT(countDifferingPixels(snapshot, reference, knob.getLocalBounds()), 5);
-        }
-        else
-        {
-            EXPECT_FALSE(lnf.showValueText);
-            EXPECT_EQ(countDifferingPixels(snapshot, reference, knob.getLocalBounds()), 0);
-        }
-    }
-}
-
-TEST(RotaryKnob, ValueTextRoundsToOneDecimalAndDropsTrailingZeros)
-{
-    const std::pair<float, const char*> cases[] = {{0.707f, "0.7"}, {2.0f, "2"},    {-3.46f, "-3.5"},
-                                                   {10.0f, "10"},   {-0.02f, "-0"}, {0.04f, "0"},
-                                                   {24.0f, "24"},   {0.25f, "0.2"}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(RotaryKnob::RotaryLookAndFeel::valueText(value), juce::String(text)) << value;
-}
-
-//==============================================================================
-struct DragCase
-{
-    const char* name;
-    bool fineFromStart;
-    std::vector<juce::Point<float>> moves; // offsets from the press point; last one is released
-    double expected;                       // normalised position after the drag
-};
-
-TEST(SliderBase, DragSensitivityIs250PixelsOr5000WithControl)
-{
-    const DragCase cases[] = {
-        {"250 up", false, {{0, -125}, {0, -250}}, 1.0},
-        {"250 right", false, {{125, 0}, {250, 0}}, 1.0},
-        {"125 up and 125 right", false, {{125, -125}}, 1.0},
-        {"100 up", false, {{0, -100}}, 0.4},
-        {"250 up with Control", true, {{0, -250}}, 0.05},
-        {"100 down from the start stays at the minimum", false, {{0, 100}}, 0.0},
-    };
-
-    PluginProcessor processor;
-    RotaryKnob knob(processor.getState(), ParamIDs::dryWet, RotaryKnob::Analog);
-    knob.setBounds(0, 0, 74, 68);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        knob.setValue(0.0, juce::sendNotificationSync);
-        editortest::Drag drag{knob, {37, 34}, c.fineFromStart ? juce::ModifierKeys::ctrlModifier : 0};
-        drag.press();
-        for (const auto& m : c.moves)
-            drag.moveBy(m.x, m.y);
-        drag.release(c.moves.back().x, c.moves.back().y);
-        knob.modifierKeysChanged({});
-        EXPECT_NEAR(knob.valueToProportionOfLength(knob.getValue()), c.expected, 1e-6);
-        EXPECT_NEAR(plainValue(processor, ParamIDs::dryWet), c.expected, 1e-6);
-    }
-}
-
-TEST(SliderBase, ControlPressedAndReleasedMidDragRecomputesTheWholeDrag)
-{
-    PluginProcessor processor;
-    RotaryKnob knob(processor.getState(), ParamIDs::dryWet, RotaryKnob::Analog);
-    knob.setBounds(0, 0, 74, 68);
-    knob.setValue(0.0, juce::sendNotificationSync);
-
-    editortest::Drag drag{knob, {37, 34}};
-    drag.press();
-    drag.moveBy(0, -100);
-    EXPECT_NEAR(knob.getValue(), 0.4, 1e-6);
-
-    knob.modifierKeysChanged(juce::ModifierKeys::ctrlModifier);
-    drag.mods = juce::ModifierKeys::ctrlModifier;
-    drag.moveBy(0, -100);
-    EXPECT_NEAR(knob.getValue(), 0.02, 1e-6) << "100 / 5000 of the range above the start";
-
-    knob.modifierKeysChanged({});
-    drag.mods = {};
-    drag.moveBy(0, -100);
-    EXPECT_NEAR(knob.getValue(), 0.4, 1e-6);
-
-    // Released with Control held: the fine setting stays until Control goes.
-    knob.modifierKeysChanged(juce::ModifierKeys::ctrlModifier);
-    drag.mods = juce::ModifierKeys::ctrlModifier;
-    drag.release(0, -100);
-    EXPECT_EQ(knob.getMouseDragSensitivity(), 5000);
-    knob.modifierKeysChanged({});
-    EXPECT_EQ(knob.getMouseDragSensitivity(), 250);
-}
-
-TEST(SliderBase, ControlWheelMovesGainKnobByOneTwentiethOfTheRangePerUnit)
-{
-    PluginProcessor processor;
-    RotaryKnob knob(processor.getState(), ParamIDs::bandGain[0], RotaryKnob::Medium);
-    knob.setBounds(0, 0, 51, 51);
-    knob.setValue(0.0, juce::sendNotificationSync);
-
-    struct Recorder final : juce::AudioProcessorParameter::Listener
-    {
-        std::vector<float> values;
-        void parameterValueChanged(int, float v) override { values.push_back(v); }
-        void parameterGestureChanged(int, bool) override {}
-    } recorder;
-    auto* gain = processor.getState().getParameter(ParamIDs::bandGain[0]);
-    gain->addListener(&recorder);
-
-    juce::MouseWheelDetails wheel{};
-    wheel.deltaY = 0.1f;
-    const auto at = juce::Point<float>(25, 25);
-    knob.mouseWheelMove(editortest::mouseEvent(knob, at, juce::ModifierKeys::ctrlModifier, at), wheel);
-    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.24f, 1e-5);
-    wheel.deltaY = -0.1f;
-    knob.mouseWheelMove(editortest::mouseEvent(knob, at, juce::ModifierKeys::ctrlModifier, at), wheel);
-    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.0f, 1e-5);
-    gain->removeListener(&recorder);
-
-    // The host saw only the fine values, never an intermediate coarse wheel step.
-    ASSERT_EQ(recorder.values.size(), 2u);
-    EXPECT_NEAR(gain->convertFrom0to1(recorder.values[0]), 0.24f, 1e-5);
-
-    // Without Control the framework's own, coarser step applies.
-    wheel.deltaY = 0.1f;
-    knob.mouseWheelMove(editortest::mouseEvent(knob, at, {}, at), wheel);
-    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[0]), 0.72f, 1e-4);
-}
-
-TEST(VerticalSlider, ClickOnTheTrackKeepsTheValueAndDragIsRelative)
-{
-    PluginProcessor processor;
-    VerticalSlider slider(processor.getState(), VerticalSlider::Gain, ParamIDs::outGain);
-    slider.setBounds(0, 0, 12, 247);
-    slider.setValue(slider.proportionOfLengthToValue(0.5), juce::sendNotificationSync);
-    const double before = slider.getValue();
-
-    editortest::click(slider, {6, 10});
-    EXPECT_EQ(slider.getValue(), before);
-
-    editortest::Drag drag{slider, {6, 10}};
-    drag.press();
-    drag.moveBy(40, -25); // sideways movement does not count
-    drag.release(40, -25);
-    EXPECT_NEAR(slider.valueToProportionOfLength(slider.getValue()), 0.6, 1e-2);
-
-    // The thumb square sits on the track position, the bottom 5 % kept free.
-    auto layout = slider.getLookAndFeel().getSliderLayout(slider);
-    EXPECT_EQ(layout.sliderBounds, juce::Rectangle<int>(0, 0, 12, 235));
-    EXPECT_TRUE(layout.textBoxBounds.isEmpty());
-}
-
-TEST(RotaryKnob, DoubleClickAndAltClickResetTheCurrentParameter)
-{
-    PluginProcessor processor;
-    RotaryKnob knob(processor.getState(), ParamIDs::bandFrequency[0], RotaryKnob::Big);
-    knob.setBounds(0, 0, 99, 99);
-    knob.replaceAttachment(ParamIDs::bandFrequency[1]);
-
-    for (bool alt : {false, true})
-    {
-        SCOPED_TRACE(alt ? "alt-click" : "double-click");
-        setPlainValue(processor, ParamIDs::bandFrequency[1], 3000.0f);
-        if (alt)
-            editortest::click(knob, {50, 50}, juce::ModifierKeys::altModifier);
-        else
-            knob.mouseDoubleClick(editortest::mouseEvent(knob, {50, 50}, {}, {50, 50}, 2));
-        EXPECT_NEAR(plainValue(processor, ParamIDs::bandFrequency[1]), 200.0f, 0.01f);
-        EXPECT_NEAR(plainValue(processor, ParamIDs::bandFrequency[0]), 20.0f, 0.01f);
-    }
-}
-
-//==============================================================================
 TEST(EditorBands, RepointingFromBandOneToThreeLeavesBandOneUntouched)
 {
     PluginProcessor processor;
-    setPlainValue(processor, ParamIDs::bandGain[2], 6.0f);
+    setPlain(processor, ParamIDs::bandGain[2], 6.0f);
     PluginEditor editor(processor);
     EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[0]));
 
@@ -371,13 +124,13 @@ TEST(EditorBands, RepointingFromBandOneToThreeLeavesBandOneUntouched)
     EXPECT_EQ(editor.gainKnob->getParameterID(), juce::String(ParamIDs::bandGain[2]));
     EXPECT_EQ(editor.gainKnob->knobLookAndFeel.textFor(*editor.gainKnob), "6");
 
-    const float gain1 = plainValue(processor, ParamIDs::bandGain[0]);
+    const float gain1 = getPlain(processor, ParamIDs::bandGain[0]);
     editortest::Drag drag{*editor.gainKnob, {25, 25}};
     drag.press();
     drag.moveBy(0, -25); // a tenth of 48 dB
     drag.release(0, -25);
-    EXPECT_NEAR(plainValue(processor, ParamIDs::bandGain[2]), 10.8f, 1e-4);
-    EXPECT_EQ(plainValue(processor, ParamIDs::bandGain[0]), gain1);
+    EXPECT_NEAR(getPlain(processor, ParamIDs::bandGain[2]), 10.8f, 1e-4);
+    EXPECT_EQ(getPlain(processor, ParamIDs::bandGain[0]), gain1);
 
     // A value outside the six bands leaves the knobs where they are.
     processor.selectedBand = 9;
@@ -388,7 +141,7 @@ TEST(EditorBands, RepointingFromBandOneToThreeLeavesBandOneUntouched)
 TEST(EditorBands, OpeningWithBandFourSelectedShowsBandFourAtOnce)
 {
     PluginProcessor processor;
-    setPlainValue(processor, ParamIDs::bandQuality[3], 2.0f);
+    setPlain(processor, ParamIDs::bandQuality[3], 2.0f);
     processor.selectedBand = 3;
     pumpMessages();
 
@@ -399,77 +152,6 @@ TEST(EditorBands, OpeningWithBandFourSelectedShowsBandFourAtOnce)
     EXPECT_NEAR(editor.frequencyKnob->getValue(), 5000.0, 0.01);
     EXPECT_EQ(editor.qualityKnob->knobLookAndFeel.textFor(*editor.qualityKnob), "2");
     EXPECT_EQ(editor.frequencyKnob->getTextFromValue(editor.frequencyKnob->getValue()), "5.00 kHz");
-}
-
-//==============================================================================
-namespace
-{
-// Height of the left bar in a meter snapshot: rows from the first mostly covered pixel down.
-int leftBarHeight(const juce::Image& snapshot)
-{
-    for (int y = 0; y < snapshot.getHeight(); ++y)
-        if (snapshot.getPixelAt(1, y).getAlpha() >= 128)
-            return snapshot.getHeight() - y;
-    return 0;
-}
-} // namespace
-
-TEST(VUMeter, StepFromSilenceToFullScaleIsDrawnInFiveEqualSteps)
-{
-    const float fullScaleLevels[] = {1.0f, 2.0f, std::numeric_limits<float>::infinity()};
-    for (float fullScale : fullScaleLevels)
-    {
-        SCOPED_TRACE(fullScale);
-        std::atomic<float> left{0.0f}, right{0.0f};
-        VUMeter meter(left, right);
-        meter.setBounds(0, 0, 18, 247);
-
-        for (int i = 0; i < 6; ++i)
-            meter.createComponentSnapshot(meter.getLocalBounds());
-        EXPECT_EQ(meter.getDisplayedLeft(), 100.0f) << "silence settles to empty bars";
-
-        left = fullScale;
-        right = fullScale;
-        for (int step = 1; step <= 5; ++step)
-        {
-            const auto snapshot = meter.createComponentSnapshot(meter.getLocalBounds());
-            EXPECT_NEAR(leftBarHeight(snapshot), 247.0 * step / 5.0, 1.0) << "paint " << step;
-            EXPECT_EQ(meter.getDisplayedLeft(), meter.getDisplayedRight());
-        }
-        const auto full = meter.createComponentSnapshot(meter.getLocalBounds());
-        EXPECT_NEAR(leftBarHeight(full), 247, 1);
-        EXPECT_EQ(meter.getDisplayedLeft(), 0.0f);
-        // The gradient is fixed to the component: red at the top, green at the bottom.
-        EXPECT_TRUE(editortest::near(full.getPixelAt(1, 10), juce::Colour(0xffff0000), 8))
-            << full.getPixelAt(1, 10).toString();
-        EXPECT_GT(full.getPixelAt(1, 244).getGreen(), 100);
-        EXPECT_LT(full.getPixelAt(1, 244).getRed(), 40);
-    }
-}
-
-TEST(VUMeter, HasSomethingNewToShowOnlyWhileALevelMovesOrARampRuns)
-{
-    std::atomic<float> left{0.0f}, right{0.0f};
-    VUMeter meter(left, right);
-    meter.setBounds(0, 0, 18, 247);
-    const auto paint = [&] { meter.createComponentSnapshot(meter.getLocalBounds()); };
-
-    EXPECT_TRUE(meter.hasSomethingNewToShow()) << "never painted";
-    for (int i = 0; i < 5; ++i)
-        paint();
-    EXPECT_FALSE(meter.hasSomethingNewToShow()) << "silence, fully drawn";
-
-    left = 0.5f; // -6 dB
-    EXPECT_TRUE(meter.hasSomethingNewToShow());
-    for (int step = 1; step <= 5; ++step)
-    {
-        paint();
-        EXPECT_EQ(meter.hasSomethingNewToShow(), step < 5) << "after step " << step;
-    }
-    left = 0.501f; // still -6 dB in whole decibels
-    EXPECT_FALSE(meter.hasSomethingNewToShow());
-    right = 1.0f;
-    EXPECT_TRUE(meter.hasSomethingNewToShow());
 }
 
 TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
@@ -547,15 +229,6 @@ TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
     tick();
     EXPECT_TRUE(onMainPanel->touches(outputMeter));
     EXPECT_FALSE(onMainPanel->touches(inputMeter));
-}
-
-TEST(VUMeter, LevelsMapToWholeDecibelsOfAttenuation)
-{
-    const std::pair<float, float> cases[] = {{0.5f, 6.0f},           {0.1f, 20.0f},   {0.0f, 100.0f},
-                                             {-1.0f, 100.0f},        {1e-7f, 100.0f}, {2.0f, 0.0f},
-                                             {std::nanf(""), 100.0f}};
-    for (const auto& [level, attenuation] : cases)
-        EXPECT_EQ(VUMeter::attenuationFor(level), attenuation) << level;
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "gui/PresetBox.h"
 #include "gui/PresetOverlays.h"
+#include "EditorTestSupport.h"
 #include "TestSupport.h"
 
 #include <ostream>
@@ -56,32 +57,19 @@ void settle()
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 }
 
-// A left click at a point of `root`, delivered to whatever component the point hits, as a
-// real click would be. Returns the component that received it.
-juce::Component* clickAt(juce::Component& root, juce::Point<int> point)
-{
-    auto* target = root.getComponentAt(point);
-
-    if (target == nullptr)
-        return nullptr;
-
-    const auto local = target->getLocalPoint(&root, point).toFloat();
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-
-    target->mouseDown(juce::MouseEvent(source, local,
-                                       juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f,
-                                       0.0f, 0.0f, 0.0f, target, target, now, local, now, 1, false));
-    target->mouseUp(juce::MouseEvent(source, local, juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     target, target, now, local, now, 1, false));
-    settle();
-    return target;
-}
-
-// Clicks the middle of a component, found by position from the root.
+// Clicks the middle of a component, found by position from the root and delivered to whatever
+// component the point hits, as a real click would be. Returns the component that received it.
 juce::Component* click(juce::Component& root, juce::Component& target)
 {
-    return clickAt(root, root.getLocalArea(&target, target.getLocalBounds()).getCentre());
+    const auto centre = root.getLocalArea(&target, target.getLocalBounds()).getCentre();
+    auto* hit = root.getComponentAt(centre);
+
+    if (hit == nullptr)
+        return nullptr;
+
+    editortest::Mouse(root).click(centre.toFloat());
+    settle();
+    return hit;
 }
 
 void typeText(juce::TextEditor& editor, const juce::String& text)

@@ -6,20 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ParameterAccess.h"
 #include "PluginProcessor.h"
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-juce::AudioProcessorParameter* findByName(juce::AudioProcessor& p, const juce::String& name)
-{
-    for (auto* parameter : p.getParameters())
-        if (parameter->getName(100) == name)
-            return parameter;
-    return nullptr;
-}
 
 // Same settings on the hosted plug-in (through the host's view of its parameters, by name and
 // text) and on a local equalizer used only to predict the response.
@@ -80,7 +73,7 @@ int main(int argc, char** argv)
         const auto prefix = "Band " + juce::String(s.band) + ": ";
         auto setText = [&](const juce::String& name, const juce::String& text)
         {
-            if (auto* parameter = findByName(*plugin, prefix + name))
+            if (auto* parameter = parameteraccess::findByName(*plugin, prefix + name))
                 parameter->setValueNotifyingHost(parameter->getValueForText(text));
         };
         setText("Type", s.type);
