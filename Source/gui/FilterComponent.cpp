@@ -170,7 +170,8 @@ void FilterComponent::mouseDown(const juce::MouseEvent& e)
     selectedBand.setValue(bandIndex);
 
     // The menu from a right-click anywhere on the strip, or a click on the placement mark.
-    const bool onMark = shownPlacement != Placement::Stereo && designLayout::stripPlacementMark.contains(e.getPosition());
+    const bool onMark =
+        shownPlacement != Placement::Stereo && designLayout::stripPlacementMark.contains(e.getPosition());
     if (e.mods.isPopupMenu() || onMark)
     {
         placementMenu::show(band.placement, *this);

@@ -11,13 +11,15 @@ juce::PopupMenu create(juce::AudioParameterChoice& placement)
     for (int i = 0; i < placement.choices.size(); ++i)
     {
         juce::PopupMenu::Item item(placement.choices[i]);
-        item.setID(i + 1).setTicked(i == current).setAction(
-            [&placement, i]
-            {
-                placement.beginChangeGesture();
-                placement.setValueNotifyingHost(placement.convertTo0to1((float)i));
-                placement.endChangeGesture();
-            });
+        item.setID(i + 1)
+            .setTicked(i == current)
+            .setAction(
+                [&placement, i]
+                {
+                    placement.beginChangeGesture();
+                    placement.setValueNotifyingHost(placement.convertTo0to1((float)i));
+                    placement.endChangeGesture();
+                });
         menu.addItem(std::move(item));
     }
     return menu;
@@ -26,7 +28,8 @@ juce::PopupMenu create(juce::AudioParameterChoice& placement)
 void show(juce::AudioParameterChoice& placement, juce::Component& target)
 {
     // At the mouse, with the look and scale of the editor it opens from.
-    create(placement).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&target).withMousePosition());
+    create(placement).showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(&target).withMousePosition());
 }
 
 juce::String mark(Placement placement)

@@ -125,7 +125,8 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
         {
             // Above the Nyquist frequency (sample rates below 40 kHz) a digital band has no
             // response of its own; the curve keeps the value it has there.
-            const auto frequency = std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
+            const auto frequency =
+                std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
             const auto toDb = [](double magnitude)
             { return magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0; };
             if (lines.kind == Lines::one)
@@ -133,7 +134,8 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
                 responseDb[(size_t)i] = toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency) : 0.0);
                 continue;
             }
-            responseDb[(size_t)i] = toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.firstBands) : 0.0);
+            responseDb[(size_t)i] =
+                toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.firstBands) : 0.0);
             secondResponseDb[(size_t)i] =
                 toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.secondBands) : 0.0);
         }
@@ -176,18 +178,19 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
             g.setColour(colour);
             g.strokePath(pathOf(*db), stroke);
         }
-        // Which line is which, at their right-hand ends.
+        // Which line is which, at their right-hand ends: the first's name above its line, the
+        // second's below, so they stay apart where the lines meet.
         const bool midSide = drawnLines.kind == Lines::midSide;
-        const std::array<std::tuple<const char*, const std::vector<double>*, juce::Colour>, 2> names{
-            {{midSide ? "M" : "L", &responseDb, firstLineColour},
-             {midSide ? "S" : "R", &secondResponseDb, secondLineColour}}};
         g.setFont(juce::Font(10.0f, juce::Font::bold));
-        for (const auto& [name, db, colour] : names)
-            if (curveWidth > 0)
+        if (curveWidth > 0)
+            for (int line = 0; line < 2; ++line)
             {
-                g.setColour(colour);
-                const auto y = (float)yForDecibels(db->back());
-                g.drawText(name, juce::Rectangle<float>((float)(curveLeft + curveWidth) - 22.0f, y - 12.0f, 10.0f, 10.0f),
+                const auto& db = line == 0 ? responseDb : secondResponseDb;
+                const auto y = (float)yForDecibels(db.back());
+                g.setColour(line == 0 ? firstLineColour : secondLineColour);
+                g.drawText(line == 0 ? (midSide ? "M" : "L") : (midSide ? "S" : "R"),
+                           juce::Rectangle<float>((float)(curveLeft + curveWidth) - 22.0f,
+                                                  line == 0 ? y - 13.0f : y + 3.0f, 10.0f, 10.0f),
                            juce::Justification::centred, false);
             }
     }
@@ -216,7 +219,8 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
     }
 }
 
-ResponseCurveComponent::Lines ResponseCurveComponent::linesFor(const std::array<Placement, numBands>& placements)
+ResponseCurveComponent::Lines
+ResponseCurveComponent::linesFor(const std::array<Placement, numBands>& placements)
 {
     bool leftRight = false, midSide = false;
     for (const auto p : placements)

@@ -63,6 +63,11 @@ public:
     };
     static Lines linesFor(const std::array<Placement, numBands>& placements);
     Lines getDrawnLines() const { return drawnLines; }
+    // What the last paint evaluated for a line (0: the only or the first, 1: the second), in dB
+    // at each column of the curve.
+    const std::vector<double>& getLineDb(int line) const { return line == 0 ? responseDb : secondResponseDb; }
+    int getCurveLeft() const noexcept { return curveLeft; }
+    int getCurveWidth() const noexcept { return curveWidth; }
 
     static inline const juce::Colour firstLineColour{0xff8fd3ff}, secondLineColour{0xffffb070};
 

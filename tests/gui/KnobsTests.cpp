@@ -66,8 +66,9 @@ TEST(RotaryKnob, ShowsTheFilmstripFrameAndTextOfItsValue)
         // The drawn picture is that frame: compare the top rows, which the value text never reaches.
         const auto snapshot = knob.createComponentSnapshot(knob.getLocalBounds());
         const juce::Rectangle<int> compared(0, 0, knob.getWidth(), knob.getHeight() / 4);
-        EXPECT_EQ(countDifferingPixels(
-                      snapshot, filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds()), compared),
+        EXPECT_EQ(countDifferingPixels(snapshot,
+                                       filmstripFrame(lnf.filmstrip.decode(), c.frame, knob.getLocalBounds()),
+                                       compared),
                   0);
 
         // Value text: the frame with the expected text on top, in 0xff78c896 at 0.21 of the knob

@@ -8,6 +8,7 @@
 
 #include "state/PluginParameter.h"
 #include "PluginProcessor.h"
+#include "gui/FrequencyAxis.h"
 #include "gui/ResponseCurveComponent.h"
 #include "gui/SpectrumAnalyzer.h"
 #include "ReferenceFilters.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -559,6 +561,112 @@ TEST(ResponseCurveGeometry, LineFollowsTheBandFormulasAtEachColumnAndRate)
             }
             ASSERT_GT(weight, 0.0) << "no line in this column";
             EXPECT_NEAR(sum / weight, expectedY, 0.75);
+        }
+    }
+}
+
+//==============================================================================
+// Bands placed on one side: a line for each side, each the response the plug-in gives a signal on
+// that side alone (an impulse on the left or the right; on both alike for the mid, opposite for
+// the side), measured from the processor's impulse response.
+TEST_F(ResponseCurveTest, PlacedBandsDrawALinePerSideThatMatchesWhatThePlugInDoes)
+{
+    struct Band
+    {
+        int index;
+        BandType type;
+        float frequency, gain, quality;
+        Placement placement;
+    };
+    struct Chain
+    {
+        const char* name;
+        ResponseCurveComponent::Lines::Kind kind;
+        std::vector<Band> bands;
+        // The impulses that reach each line's side alone: (left, right).
+        std::pair<float, float> first, second;
+    };
+    const Chain chains[] = {
+        {"left and right",
+         ResponseCurveComponent::Lines::leftRight,
+         {{1, BandType::Peak1, 300.0f, 9.0f, 1.0f, Placement::Left},
+          {2, BandType::Peak2, 2000.0f, -6.0f, 2.0f, Placement::Right},
+          {4, BandType::HighShelf, 6000.0f, 4.0f, 0.707f, Placement::Stereo}},
+         {1.0f, 0.0f},
+         {0.0f, 1.0f}},
+        {"mid and side",
+         ResponseCurveComponent::Lines::midSide,
+         {{1, BandType::LowShelf, 200.0f, 6.0f, 0.707f, Placement::Side},
+          {2, BandType::Peak1, 1000.0f, -8.0f, 1.5f, Placement::Mid},
+          {3, BandType::Peak2, 5000.0f, 5.0f, 1.0f, Placement::Stereo}},
+         {1.0f, 1.0f},
+         {1.0f, -1.0f}},
+    };
+
+    for (const auto& chain : chains)
+    {
+        SCOPED_TRACE(chain.name);
+        flattenAllBands();
+        for (const auto* id : ParamIDs::bandPlacement)
+            set(id, 0.0f);
+        for (const auto& b : chain.bands)
+        {
+            setBand(b.index, bandTypeIndex(b.type), b.frequency, b.gain);
+            set(ParamIDs::bandQuality[(size_t)b.index], b.quality);
+            set(ParamIDs::bandPlacement[(size_t)b.index], (float)placementIndex(b.placement));
+        }
+        const auto image = snapshot();
+        testsupport::writeSnapshot(
+            image, juce::String("curve-placed-") +
+                       (chain.kind == ResponseCurveComponent::Lines::midSide ? "mid-side" : "left-right"));
+        ASSERT_EQ(curve->getDrawnLines().kind, chain.kind);
+
+        // Both lines are drawn, in their own colours.
+        int firstPixels = 0, secondPixels = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt(x, y);
+                firstPixels += curvetest::sameColour(c, ResponseCurveComponent::firstLineColour, 12) ? 1 : 0;
+                secondPixels +=
+                    curvetest::sameColour(c, ResponseCurveComponent::secondLineColour, 12) ? 1 : 0;
+            }
+        EXPECT_GT(firstPixels, 100);
+        EXPECT_GT(secondPixels, 100);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        for (int line = 0; line < 2; ++line)
+        {
+            // The same settings in a fresh processor prepared after them, so it starts on them.
+            PluginProcessor measured;
+            measured.setStateInformation(state.getData(), (int)state.getSize());
+            measured.prepareToPlay(48000.0, 8192);
+            const auto impulse = line == 0 ? chain.first : chain.second;
+            juce::AudioBuffer<float> buffer(2, 8192);
+            buffer.clear();
+            buffer.setSample(0, 0, impulse.first);
+            buffer.setSample(1, 0, impulse.second);
+            juce::MidiBuffer midi;
+            measured.processBlock(buffer, midi);
+            const float* response = buffer.getReadPointer(0);
+            const float scale = impulse.first; // the left output carries the side's response
+
+            const auto& drawn = curve->getLineDb(line);
+            double worst = 0.0;
+            for (int i = 0; i < curve->getCurveWidth(); i += 7)
+            {
+                const double f = FrequencyAxis::frequencyAt((double)i / (double)curve->getCurveWidth());
+                if (f < 40.0 || f > 20000.0)
+                    continue;
+                std::complex<double> sum;
+                for (int n = 0; n < 8192; ++n)
+                    sum += (double)response[n] *
+                           std::polar(1.0, -2.0 * juce::MathConstants<double>::pi * f * n / 48000.0);
+                const double measuredDb = 20.0 * std::log10(std::abs(sum) / scale);
+                worst = std::max(worst, std::abs(measuredDb - drawn[(size_t)i]));
+            }
+            EXPECT_LT(worst, 0.1) << "line " << line;
         }
     }
 }

@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         processor.prepareToPlay(48000.0, 512);
-        curve = std::make_unique<ResponseCurveComponent>(processor.getParameterReferences(), processor.getEqualizer(),
-                                                         processor.selectedBand);
+        curve = std::make_unique<ResponseCurveComponent>(processor.getParameterReferences(),
+                                                         processor.getEqualizer(), processor.selectedBand);
         curve->setBounds(0, 0, 570, 255);
         curve->setVisible(true);
         mouse = std::make_unique<editortest::Mouse>(*curve);
