@@ -3,10 +3,13 @@
 // analyzer, and painting the response curve at its design size.
 #include <benchmark/benchmark.h>
 
+#include "ParameterAccess.h"
 #include "state/PluginParameter.h"
 #include "PluginProcessor.h"
 #include "gui/ResponseCurveComponent.h"
 #include "gui/SpectrumAnalyzer.h"
+
+using parameteraccess::setPlain;
 
 namespace
 {
@@ -17,12 +20,6 @@ juce::AudioBuffer<float> noiseBlock(int numSamples, int seed)
     for (int i = 0; i < numSamples; ++i)
         block.setSample(0, i, random.nextFloat() * 2.0f - 1.0f);
     return block;
-}
-
-void setParameter(juce::AudioProcessorValueTreeState& state, const char* id, float plainValue)
-{
-    auto* parameter = state.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }
 } // namespace
 
@@ -95,9 +92,9 @@ static void BM_CurvePaint570x255(benchmark::State& state)
     PluginProcessor processor;
     processor.prepareToPlay(48000.0, 512);
     auto& parameters = processor.getState();
-    setParameter(parameters, ParamIDs::bandGain[1], 6.0f);
-    setParameter(parameters, ParamIDs::bandGain[2], -9.0f);
-    setParameter(parameters, ParamIDs::bandGain[3], 4.0f);
+    setPlain(parameters, ParamIDs::bandGain[1], 6.0f);
+    setPlain(parameters, ParamIDs::bandGain[2], -9.0f);
+    setPlain(parameters, ParamIDs::bandGain[3], 4.0f);
 
     ResponseCurveComponent curve(processor.getParameterReferences(), processor.getEqualizer(),
                                  processor.selectedBand);

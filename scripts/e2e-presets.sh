@@ -16,7 +16,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
 screen=1600x1000
 name=e2e
-source "$here/scripts/e2e-session.sh"
+source "$here/scripts/lib/session.sh"
 preset_dir="$HOME/.local/share/Tandrel/Tandrel EQ"
 factory_xml="$here/Resources/FactoryPresets.xml"
 
@@ -31,29 +31,20 @@ rest_xy=(5 5)        # a spot that reacts to nothing, for the pointer while taki
 view_size="850x262"   # knobs, curve and analyzer, where a preset's values show,
 view_xy=(150 78)      # from this corner
 
-window=""
-editor_x=0
-editor_y=0
-
 open_app() { # label: starts the app and finds its editor
     start_app "$1"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    read_geometry
     ((WIDTH >= 1250 && HEIGHT >= 375)) || fail "window ${WIDTH}x${HEIGHT} cannot hold the editor"
-    # The editor fills the bottom of the window, below the title bar (and any notice bar),
-    # inside the even frame a resizable window has on every side.
-    local frame=$(((WIDTH - 1250) / 2))
-    editor_x=$((X + frame))
-    editor_y=$((Y + HEIGHT - frame - 375))
+    place_editor 1250 375
     echo "window $window at $X,$Y ${WIDTH}x${HEIGHT}; editor at $editor_x,$editor_y"
     settled_shot "start-$1"
 }
 
-move() { xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)); }
-click() { move "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+click() { pointer_to "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
 
 shot() {
-    move "${rest_xy[@]}"
+    pointer_to "${rest_xy[@]}"
     import -window root -crop "1250x375+$editor_x+$editor_y" +repage "$out/$1.png"
     import -window root -crop "${view_size}+$((editor_x + view_xy[0]))+$((editor_y + view_xy[1]))" +repage "$out/$1-view.png"
 }
@@ -110,7 +101,7 @@ wait_for_file() {
 popup_area() { import -window root -crop "188x36+$((editor_x + 420))+$((editor_y + 40))" +repage "$out/popup-$1.png"; }
 popup_shown() { [[ "$(compare -metric AE -fuzz 1% "$out/popup-closed.png" "$out/popup-now.png" null: 2>&1 || true)" != 0 ]]; }
 pick_from_list() {
-    move "${rest_xy[@]}"
+    pointer_to "${rest_xy[@]}"
     popup_area closed
     click "${list_xy[@]}"
     local opened=0
@@ -183,10 +174,10 @@ changed_shot jazz start || fail "picking JAZZ changed nothing on screen"
 settled_shot jazz
 
 step "turn band 1's gain knob up by 50 pixels"
-move "${gain_knob_xy[@]}"
+pointer_to "${gain_knob_xy[@]}"
 xdotool mousedown 1
 for dy in 10 20 30 40 50; do
-    xdotool mousemove --sync $((editor_x + gain_knob_xy[0])) $((editor_y + gain_knob_xy[1] - dy))
+    pointer_to "${gain_knob_xy[0]}" $((gain_knob_xy[1] - dy))
     sleep 0.1
 done
 xdotool mouseup 1

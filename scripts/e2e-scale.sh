@@ -15,23 +15,20 @@ app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
 # Room for the editor at 200 %.
 screen=2700x1200
 name=e2e-scale
-source "$here/scripts/e2e-session.sh"
+source "$here/scripts/lib/session.sh"
 settings="$HOME/.config/Tandrel/Tandrel EQ.settings"
 
 # Waits until the window holds an editor of the given width, then checks the handles in a
 # picture of it. The editor fills the bottom of the window, below the app's own bar.
 expect_editor() { # name scale width height
     local name=$1 scale=$2 width=$3 height=$4 verdict=""
-    # A resizable window has an even frame around its content on every side.
     for _ in $(seq 1 50); do
-        eval "$(xdotool getwindowgeometry --shell "$window")"
+        read_geometry
         ((WIDTH >= width && WIDTH <= width + 16)) && break
         sleep 0.2
     done
     ((WIDTH >= width && WIDTH <= width + 16)) || fail "$name: the window is ${WIDTH} wide for an editor of ${width}"
-    local frame=$(((WIDTH - width) / 2))
-    editor_x=$((X + frame))
-    editor_y=$((Y + HEIGHT - frame - height))
+    place_editor "$width" "$height"
     import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/$name-window.png"
     xdotool mousemove --sync $((X + WIDTH - 40)) $((Y + 5))
     for _ in $(seq 1 30); do
@@ -48,8 +45,7 @@ expect_editor() { # name scale width height
 # Opens the size menu with a click on the version text (design position 40, 19) and moves down
 # the list of 75, 100, 125, 150, 175 and 200 % to the wanted entry.
 choose_size() { # scale steps-down
-    xdotool mousemove --sync $((editor_x + $(python3 -c "print(round(40 * $1))"))) \
-        $((editor_y + $(python3 -c "print(round(19 * $1))")))
+    pointer_to 40 19 "$1"
     sleep 0.3
     xdotool click 1
     sleep 1

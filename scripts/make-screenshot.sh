@@ -12,16 +12,14 @@ app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
 target="${2:-$here/docs/screenshot.png}"
 screen=1600x1000
 name=screenshot
-source "$here/scripts/e2e-session.sh"
+source "$here/scripts/lib/session.sh"
 
 next_preset_xy=(403 21) # the strip's "next" arrow, in the 1250 x 375 editor
 
 start_app main
-eval "$(xdotool getwindowgeometry --shell "$window")"
-frame=$(((WIDTH - 1250) / 2))
-editor_x=$((X + frame))
-editor_y=$((Y + HEIGHT - frame - 375))
-xdotool mousemove --sync $((editor_x + next_preset_xy[0])) $((editor_y + next_preset_xy[1]))
+read_geometry
+place_editor 1250 375
+pointer_to "${next_preset_xy[@]}"
 sleep 0.3
 xdotool click 1
 xdotool mousemove --sync 1590 990 # out of the picture

@@ -8,22 +8,17 @@
 # Usage: scripts/measure-editor.sh [build-dir] [seconds-per-phase]
 set -euo pipefail
 
+here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$(dirname "$0")/../build}"
 seconds="${2:-10}"
+# A private home and X server (room for the editor at 200 %), ended with the run.
+screen=2700x1200
+name=measure
+source "$here/scripts/lib/session.sh"
 bench="$build/bench/tandrel_bench"
 app="$build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ"
 [[ -x "$app" ]] || app="$(find "$build/TandrelEQ_artefacts" -path '*Standalone/Tandrel EQ' -type f | head -1)"
 
-work="$(mktemp -d /tmp/tandrel-measure-XXXXXX)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work"
 export JACK_DEFAULT_SERVER="tandrel-measure-$$"
 cat > "$HOME/.asoundrc" <<'ALSA'
 pcm.!default {
@@ -38,13 +33,7 @@ pcm.tandreljack {
 ALSA
 
 jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
-pids+=($!)
-sleep 2
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 2700x1200x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
+also_stop+=($!)
 sleep 2
 
 echo "== tandrel_bench editor cases"
@@ -63,7 +52,6 @@ measure() { # pid seconds -> percent of one core
 echo "== Standalone: $app"
 "$app" > "$work/standalone.log" 2>&1 &
 app_pid=$!
-pids+=($app_pid)
 sleep 5
 window="$(xdotool search --pid "$app_pid" 2>/dev/null | tail -1 || true)"
 echo "audio clients on the JACK server: $(jack_lsp -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -vc '^system:' || true) ports"

@@ -3,11 +3,7 @@
 # the Standalone cannot run, so a headless demonstration hosts the built VST3 instead.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="${TANDREL_BUILD_DIR:-$here/build}"
-build_type="${TANDREL_BUILD_TYPE:-RelWithDebInfo}"
-
-bash "$here/scripts/setup.sh"
-TANDREL_BUILD_DIR="$build_dir" TANDREL_BUILD_TYPE="$build_type" bash "$here/scripts/build.sh"
+source "$here/scripts/lib/setup-and-build.sh"
 
 # The artefacts folder also holds JuceLibraryCode/; the binaries sit in the build type's folder.
 artefacts="$build_dir/TandrelEQ_artefacts/$build_type"
