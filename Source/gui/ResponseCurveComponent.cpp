@@ -118,7 +118,11 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
         drawnLines = lines;
         evaluatedGeneration = generation;
         evaluatedWidth = curveWidth;
-        drawnGeneration = generation;
+        // Only a paint of the whole curve brings all of it up to date: a paint of part of it (a
+        // strip of the analyzer beneath, or what a closed menu uncovered) leaves the rest showing
+        // the bands as they were, and the timer must still repaint the whole.
+        if (g.getClipBounds().contains(getLocalBounds()))
+            drawnGeneration = generation;
 
         const auto nyquist = rate * 0.5;
         for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)

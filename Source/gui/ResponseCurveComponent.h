@@ -81,8 +81,8 @@ private:
     // What responseDb was last evaluated for: the curve is repainted with every analyzer frame,
     // but only needs evaluating again when the equalizer applied an update or the width changed.
     juce::int64 evaluatedGeneration = -1;
-    // The generation the last paint drew, or -1 after a paint that drew nothing: the timer
-    // repaints while it differs from the equalizer's.
+    // The generation the last paint of the whole curve drew, or -1 after a paint that drew
+    // nothing: the timer repaints while it differs from the equalizer's.
     juce::int64 drawnGeneration = -1;
     int evaluatedWidth = -1;
     double curveBottom = 0.0;

@@ -461,6 +461,13 @@ TEST_F(ResponseCurveTest, RepaintsOnTheTickAfterABandUpdateOrASkippedPaintAndOth
          true},
         {"a type set on the message thread", [&] { set(ParamIDs::bandType[4], (float)BandType::LowPass); },
          true},
+        {"a gain set, then a paint of a strip of the curve only (as the analyzer beneath repaints)",
+         [&]
+         {
+             set(ParamIDs::bandGain[3], 9.0f);
+             curve->createComponentSnapshot({500, 0, 40, 255}, true, 1.0f);
+         },
+         true},
         {"a paint that found the bands held by an update",
          [&]
          {
