@@ -39,9 +39,9 @@ struct Setup
     bool activeBands = true;
     int channels = 2;
     int blockSize = defaultBlockSize;
-    int bypassedBands = 0;     // the first this many bands bypassed
-    bool moving = false;       // every band always on its way to a new frequency (see below)
-    bool countUpdates = false; // with moving: the parameter updates count as well
+    int bypassedBands = 0;                 // the first this many bands bypassed
+    bool moving = false;                   // every band always on its way to a new frequency (see below)
+    bool countUpdates = false;             // with moving: the parameter updates count as well
     const Placement* placements = nullptr; // one per band; all Stereo when null
 };
 
@@ -56,20 +56,20 @@ void runProcessBlock(benchmark::State& state, Setup setup)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     PluginProcessor processor;
-    auto& parameters = processor.getState();
+    const auto& bands = processor.getParameterReferences().bands;
     if (setup.activeBands)
         for (size_t band = 0; band < 6; ++band)
         {
             const auto& b = sixActiveBands[band];
-            setPlain(parameters, ParamIDs::bandType[band], (float)b.type);
-            setPlain(parameters, ParamIDs::bandFrequency[band], b.frequency);
-            setPlain(parameters, ParamIDs::bandGain[band], b.gain);
-            setPlain(parameters, ParamIDs::bandQuality[band], b.quality);
+            setPlain(bands[band].type, (float)b.type);
+            setPlain(bands[band].frequency, b.frequency);
+            setPlain(bands[band].gain, b.gain);
+            setPlain(bands[band].quality, b.quality);
         }
     for (size_t band = 0; band < (size_t)setup.bypassedBands; ++band)
-        setPlain(parameters, ParamIDs::bandBypass[band], 1.0f);
+        setPlain(bands[band].bypass, 1.0f);
     for (size_t band = 0; band < 6 && setup.placements != nullptr; ++band)
-        setPlain(parameters, ParamIDs::bandPlacement[band], (float)placementIndex(setup.placements[band]));
+        setPlain(bands[band].placement, (float)placementIndex(setup.placements[band]));
 
     const auto set = setup.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;

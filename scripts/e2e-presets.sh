@@ -152,7 +152,7 @@ def load(path):
     return {k: float(v) for k, v in (line.split() for line in open(path) if line.strip())}
 a, b = load(sys.argv[1]), load(sys.argv[2])
 # Parameters added after the factory presets were written: a file without one stands for its default.
-added_since = {"responseMode": 0.0}
+added_since = {"responseMode": 0.0, **{f"eqPlacement_{band}": 0.0 for band in range(1, 7)}}
 unmatched = [k for k in sorted(set(a) ^ set(b)) if added_since.get(k) != a.get(k, b.get(k))]
 if unmatched:
     print("ids:", unmatched)

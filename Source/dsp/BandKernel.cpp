@@ -64,6 +64,10 @@ struct Route
     Switch before[chainLength] = {};
     Switch after = Switch::none;
     bool anyMidSide = false;
+    // The chains that switch pairs take the pattern of sections handing on their output from
+    // here at run time, rather than from one specialisation per pattern: their code would
+    // otherwise double the size of the plug-in for chains that are rarely built.
+    unsigned activeMask = 0;
 };
 
 // Sections past the chain's length (padding) hold whatever the last real one held.
@@ -151,7 +155,12 @@ void runPair(float* left, float* right, size_t numSamples, const Section* sectio
             const __m128 y = _mm_add_ps(_mm_mul_ps(x, b0[j]), s1[j]);
             s1[j] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, b1[j]), _mm_mul_ps(y, a1[j])), s2[j]);
             s2[j] = _mm_sub_ps(_mm_mul_ps(x, b2[j]), _mm_mul_ps(y, a2[j]));
-            if constexpr ((activeMask >> j) & 1u)
+            if constexpr (midSide)
+            {
+                if ((route.activeMask >> j) & 1u)
+                    x = y;
+            }
+            else if constexpr ((activeMask >> j) & 1u)
                 x = y;
         };
         (section(std::integral_constant<size_t, k>{}), ...);
@@ -219,9 +228,9 @@ constexpr std::array<SingleRunner, sizeof...(mask)> singleRunners(std::integer_s
 constexpr unsigned numMasks = 1u << chainLength;
 constexpr auto pairFiltered = pairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto pairMixed = pairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto pairFilteredMidSide =
-    pairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto pairMixedMidSide = pairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
+// Chains that switch pairs take their pattern at run time (see Route).
+constexpr PairRunner pairFilteredMidSide = &runPair<0, false, true>;
+constexpr PairRunner pairMixedMidSide = &runPair<0, true, true>;
 constexpr auto singleFiltered = singleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto singleMixed = singleRunners<true>(std::make_integer_sequence<unsigned, numMasks>{});
 
@@ -239,7 +248,7 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
             paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
     }
     const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
-    const Route route = routeFor(placed, numSections);
+    Route route = routeFor(placed, numSections);
     Section padded[chainLength];
     Memory scratch[chainLength][2];
     std::copy(sections, sections + numSections, padded);
@@ -249,6 +258,7 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
             into[j] = j < numSections ? memories[j] + ch : scratch[j];
     };
     const unsigned mask = activeMask & ((1u << numSections) - 1u);
+    route.activeMask = mask;
     const bool mixed = output == Output::filteredAsFullWetMix;
     const auto sequence = std::make_index_sequence<chainLength>{};
 
@@ -257,10 +267,9 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
     {
         Memory* pairMemories[chainLength];
         memoriesFrom(ch, pairMemories);
-        const auto& runners = route.anyMidSide ? (mixed ? pairMixedMidSide : pairFilteredMidSide)
-                                               : (mixed ? pairMixed : pairFiltered);
-        runners[mask](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route,
-                      sequence);
+        const auto runner = route.anyMidSide ? (mixed ? pairMixedMidSide : pairFilteredMidSide)
+                                             : (mixed ? pairMixed : pairFiltered)[mask];
+        runner(channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route, sequence);
     }
     if (ch < numChannels)
     {
@@ -313,7 +322,8 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
                 if (route.before[j] != Switch::none)
                     x = switchLanes(x, route.before[j]);
             const __m128d y = _mm_add_pd(_mm_mul_pd(x, b0[j]), s1[j]);
-            __m128d handedOn = (activeMask >> j) & 1u ? y : x;
+            const unsigned handsOn = midSide ? route.activeMask : activeMask;
+            __m128d handedOn = (handsOn >> j) & 1u ? y : x;
             if constexpr (fades)
                 handedOn = _mm_add_pd(_mm_mul_pd(x, direct[j]), _mm_mul_pd(wet[j], s1[j]));
             s1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, b1[j]), _mm_mul_pd(y, a1[j])), s2[j]);
@@ -380,7 +390,7 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
             const __m128d y = _mm_fmadd_pd(x, b0[j], s1[j]);
             s1[j] = _mm_fmadd_pd(x, b1[j], _mm_fnmadd_pd(y, a1[j], s2[j]));
             s2[j] = _mm_fnmadd_pd(y, a2[j], _mm_mul_pd(x, b2[j]));
-            if ((activeMask >> j) & 1u)
+            if (((midSide ? route.activeMask : activeMask) >> j) & 1u)
                 x = y;
             b0[j] = _mm_add_pd(b0[j], db0[j]);
             b1[j] = _mm_add_pd(b1[j], db1[j]);
@@ -477,10 +487,8 @@ constexpr auto fusedPairFiltered =
     fusedPairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto fusedPairMixed =
     fusedPairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto fusedPairFilteredMidSide =
-    fusedPairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto fusedPairMixedMidSide =
-    fusedPairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
+constexpr FusedPairRunner fusedPairFilteredMidSide = &runRampedPairFused<0, false, true>;
+constexpr FusedPairRunner fusedPairMixedMidSide = &runRampedPairFused<0, true, true>;
 const bool processorFuses = __builtin_cpu_supports("fma");
 std::atomic<bool> fusingAllowed{true};
 
@@ -488,10 +496,11 @@ constexpr auto rampedPairFiltered =
     rampedPairRunners<false, false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto rampedPairMixed =
     rampedPairRunners<true, false>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto rampedPairFilteredMidSide =
-    rampedPairRunners<false, true>(std::make_integer_sequence<unsigned, numMasks>{});
-constexpr auto rampedPairMixedMidSide =
-    rampedPairRunners<true, true>(std::make_integer_sequence<unsigned, numMasks>{});
+// With a run-time pattern: one for chains where no band fades, one for chains where one does.
+constexpr std::array<RampedPairRunner, 2> rampedPairFilteredMidSide{&runRampedPair<0, false, false, true>,
+                                                                    &runRampedPair<0, true, false, true>};
+constexpr std::array<RampedPairRunner, 2> rampedPairMixedMidSide{&runRampedPair<0, false, true, true>,
+                                                                 &runRampedPair<0, true, true, true>};
 constexpr auto rampedSingleFiltered =
     rampedSingleRunners<false>(std::make_integer_sequence<unsigned, numMasks>{});
 constexpr auto rampedSingleMixed =
@@ -526,7 +535,7 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
             paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
     }
     const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
-    const Route route = routeFor(placed, numSections);
+    Route route = routeFor(placed, numSections);
 
     // Shorter chains are padded with sections that stand still and hand on their input.
     Ramp paddedRamps[chainLength];
@@ -552,6 +561,7 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
             activeMask |= 1u << j;
     }
     const size_t variant = fades ? numMasks : activeMask;
+    route.activeMask = activeMask;
     const bool mixed = output == Output::filteredAsFullWetMix;
     const auto sequence = std::make_index_sequence<chainLength>{};
     const auto memoriesFrom = [&](size_t ch, Memory** into)
@@ -567,18 +577,16 @@ void processRamped(float* const* channels, size_t numChannels, size_t numSamples
         memoriesFrom(ch, pairMemories);
         if (!fades && processorFuses && fusingAllowed.load(std::memory_order_relaxed))
         {
-            const auto& runners = route.anyMidSide
-                                      ? (mixed ? fusedPairMixedMidSide : fusedPairFilteredMidSide)
-                                      : (mixed ? fusedPairMixed : fusedPairFiltered);
-            runners[variant](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route);
+            const auto runner = route.anyMidSide ? (mixed ? fusedPairMixedMidSide : fusedPairFilteredMidSide)
+                                                 : (mixed ? fusedPairMixed : fusedPairFiltered)[variant];
+            runner(channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route);
         }
         else
         {
-            const auto& runners = route.anyMidSide
-                                      ? (mixed ? rampedPairMixedMidSide : rampedPairFilteredMidSide)
-                                      : (mixed ? rampedPairMixed : rampedPairFiltered);
-            runners[variant](channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route,
-                             sequence);
+            const auto runner =
+                route.anyMidSide ? (mixed ? rampedPairMixedMidSide : rampedPairFilteredMidSide)[fades ? 1 : 0]
+                                 : (mixed ? rampedPairMixed : rampedPairFiltered)[variant];
+            runner(channels[ch], channels[ch + 1], numSamples, padded, pairMemories, placed, route, sequence);
         }
     }
     if (ch < numChannels)

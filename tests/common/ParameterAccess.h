@@ -6,8 +6,14 @@
 
 namespace parameteraccess
 {
-// Sets a parameter of a parameter store to a plain (not normalised) value and notifies the host,
-// as automation or a gesture would.
+// Sets a parameter to a plain (not normalised) value and notifies the host, as automation or a
+// gesture would.
+inline void setPlain(juce::RangedAudioParameter& parameter, float plain)
+{
+    parameter.setValueNotifyingHost(parameter.convertTo0to1(plain));
+}
+
+// The same for a parameter of a parameter store, by identifier.
 inline void setPlain(juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plain)
 {
     auto* parameter = state.getParameter(id);
