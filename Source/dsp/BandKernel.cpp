@@ -280,20 +280,14 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
     }
 }
 
-// Ramped sections for a pair of channels, one in each lane of a double-precision register. A
-// section's output is  y = x * b0 + s1, which its memories follow. While a section fades
-// (`fades`), what it hands on is  o = x * direct + wet * s1, equal to x + wet * (y - x) with the
-// chain's path through the section kept to one multiply and one add; otherwise it hands on y
-// when its bit in activeMask is set and its own input when not, as the exact kernel does.
-template <unsigned activeMask, bool fades, bool asFullWetMix, bool midSide, size_t... k>
-void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ramps, Memory* const* memories,
-                   const Lanes* lanes, const Route& route, std::index_sequence<k...>) noexcept
+// A moving chain's coefficients, their steps and the memories, lanes 0 and 1 of each register.
+struct RampRegisters
 {
     __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
     __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
-    __m128d wet[chainLength], direct[chainLength], dwet[chainLength], ddirect[chainLength];
     __m128d s1[chainLength], s2[chainLength];
-    const auto load = [&](size_t j)
+
+    void load(size_t j, const Ramp* ramps, const Lanes* lanes, Memory* const* memories) noexcept
     {
         const auto& f = ramps[j].from;
         const auto& d = ramps[j].step;
@@ -303,11 +297,30 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
         db0[j] = laneCoefficient(lanes, j, d.b0, 0.0), db1[j] = laneCoefficient(lanes, j, d.b1, 0.0);
         db2[j] = laneCoefficient(lanes, j, d.b2, 0.0);
         da1[j] = laneCoefficient(lanes, j, d.a1, 0.0), da2[j] = laneCoefficient(lanes, j, d.a2, 0.0);
-        // A wire hands on all of its input whatever its share: direct 1, memories zero.
-        wet[j] = _mm_set1_pd(f.wet), direct[j] = laneCoefficient(lanes, j, f.direct, 1.0);
-        dwet[j] = _mm_set1_pd(d.wet), ddirect[j] = laneCoefficient(lanes, j, d.direct, 0.0);
         s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
         s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
+    }
+};
+
+// Ramped sections for a pair of channels, one in each lane of a double-precision register. A
+// section's output is  y = x * b0 + s1, which its memories follow. While a section fades
+// (`fades`), what it hands on is  o = x * direct + wet * s1, equal to x + wet * (y - x) with the
+// chain's path through the section kept to one multiply and one add; otherwise it hands on y
+// when its bit in activeMask is set and its own input when not, as the exact kernel does.
+template <unsigned activeMask, bool fades, bool asFullWetMix, bool midSide, size_t... k>
+void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ramps, Memory* const* memories,
+                   const Lanes* lanes, const Route& route, std::index_sequence<k...>) noexcept
+{
+    RampRegisters r;
+    __m128d wet[chainLength], direct[chainLength], dwet[chainLength], ddirect[chainLength];
+    const auto load = [&](size_t j)
+    {
+        r.load(j, ramps, lanes, memories);
+        // A wire hands on all of its input whatever its share: direct 1, memories zero.
+        const auto& f = ramps[j].from;
+        const auto& d = ramps[j].step;
+        wet[j] = _mm_set1_pd(f.wet), direct[j] = laneCoefficient(lanes, j, f.direct, 1.0);
+        dwet[j] = _mm_set1_pd(d.wet), ddirect[j] = laneCoefficient(lanes, j, d.direct, 0.0);
     };
     (load(k), ...);
 
@@ -321,19 +334,19 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
             if constexpr (midSide)
                 if (route.before[j] != Switch::none)
                     x = switchLanes(x, route.before[j]);
-            const __m128d y = _mm_add_pd(_mm_mul_pd(x, b0[j]), s1[j]);
+            const __m128d y = _mm_add_pd(_mm_mul_pd(x, r.b0[j]), r.s1[j]);
             const unsigned handsOn = midSide ? route.activeMask : activeMask;
             __m128d handedOn = (handsOn >> j) & 1u ? y : x;
             if constexpr (fades)
-                handedOn = _mm_add_pd(_mm_mul_pd(x, direct[j]), _mm_mul_pd(wet[j], s1[j]));
-            s1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, b1[j]), _mm_mul_pd(y, a1[j])), s2[j]);
-            s2[j] = _mm_sub_pd(_mm_mul_pd(x, b2[j]), _mm_mul_pd(y, a2[j]));
+                handedOn = _mm_add_pd(_mm_mul_pd(x, direct[j]), _mm_mul_pd(wet[j], r.s1[j]));
+            r.s1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, r.b1[j]), _mm_mul_pd(y, r.a1[j])), r.s2[j]);
+            r.s2[j] = _mm_sub_pd(_mm_mul_pd(x, r.b2[j]), _mm_mul_pd(y, r.a2[j]));
             x = handedOn;
-            b0[j] = _mm_add_pd(b0[j], db0[j]);
-            b1[j] = _mm_add_pd(b1[j], db1[j]);
-            b2[j] = _mm_add_pd(b2[j], db2[j]);
-            a1[j] = _mm_add_pd(a1[j], da1[j]);
-            a2[j] = _mm_add_pd(a2[j], da2[j]);
+            r.b0[j] = _mm_add_pd(r.b0[j], r.db0[j]);
+            r.b1[j] = _mm_add_pd(r.b1[j], r.db1[j]);
+            r.b2[j] = _mm_add_pd(r.b2[j], r.db2[j]);
+            r.a1[j] = _mm_add_pd(r.a1[j], r.da1[j]);
+            r.a2[j] = _mm_add_pd(r.a2[j], r.da2[j]);
             if constexpr (fades)
             {
                 wet[j] = _mm_add_pd(wet[j], dwet[j]);
@@ -350,7 +363,7 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
         right[i] = (float)_mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
     }
 
-    (storePair(memories[k], s1[k], s2[k]), ...);
+    (storePair(memories[k], r.s1[k], r.s2[k]), ...);
 }
 
 // The same for chains where no band fades, on processors with fused multiply-add: each
@@ -360,22 +373,9 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
                                                        const Ramp* ramps, Memory* const* memories,
                                                        const Lanes* lanes, const Route& route) noexcept
 {
-    __m128d b0[chainLength], b1[chainLength], b2[chainLength], a1[chainLength], a2[chainLength];
-    __m128d db0[chainLength], db1[chainLength], db2[chainLength], da1[chainLength], da2[chainLength];
-    __m128d s1[chainLength], s2[chainLength];
+    RampRegisters r;
     for (size_t j = 0; j < chainLength; ++j)
-    {
-        const auto& f = ramps[j].from;
-        const auto& d = ramps[j].step;
-        b0[j] = laneCoefficient(lanes, j, f.b0, 1.0), b1[j] = laneCoefficient(lanes, j, f.b1, 0.0);
-        b2[j] = laneCoefficient(lanes, j, f.b2, 0.0);
-        a1[j] = laneCoefficient(lanes, j, f.a1, 0.0), a2[j] = laneCoefficient(lanes, j, f.a2, 0.0);
-        db0[j] = laneCoefficient(lanes, j, d.b0, 0.0), db1[j] = laneCoefficient(lanes, j, d.b1, 0.0);
-        db2[j] = laneCoefficient(lanes, j, d.b2, 0.0);
-        da1[j] = laneCoefficient(lanes, j, d.a1, 0.0), da2[j] = laneCoefficient(lanes, j, d.a2, 0.0);
-        s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
-        s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
-    }
+        r.load(j, ramps, lanes, memories);
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -387,16 +387,16 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
             if constexpr (midSide)
                 if (route.before[j] != Switch::none)
                     x = switchLanes(x, route.before[j]);
-            const __m128d y = _mm_fmadd_pd(x, b0[j], s1[j]);
-            s1[j] = _mm_fmadd_pd(x, b1[j], _mm_fnmadd_pd(y, a1[j], s2[j]));
-            s2[j] = _mm_fnmadd_pd(y, a2[j], _mm_mul_pd(x, b2[j]));
+            const __m128d y = _mm_fmadd_pd(x, r.b0[j], r.s1[j]);
+            r.s1[j] = _mm_fmadd_pd(x, r.b1[j], _mm_fnmadd_pd(y, r.a1[j], r.s2[j]));
+            r.s2[j] = _mm_fnmadd_pd(y, r.a2[j], _mm_mul_pd(x, r.b2[j]));
             if (((midSide ? route.activeMask : activeMask) >> j) & 1u)
                 x = y;
-            b0[j] = _mm_add_pd(b0[j], db0[j]);
-            b1[j] = _mm_add_pd(b1[j], db1[j]);
-            b2[j] = _mm_add_pd(b2[j], db2[j]);
-            a1[j] = _mm_add_pd(a1[j], da1[j]);
-            a2[j] = _mm_add_pd(a2[j], da2[j]);
+            r.b0[j] = _mm_add_pd(r.b0[j], r.db0[j]);
+            r.b1[j] = _mm_add_pd(r.b1[j], r.db1[j]);
+            r.b2[j] = _mm_add_pd(r.b2[j], r.db2[j]);
+            r.a1[j] = _mm_add_pd(r.a1[j], r.da1[j]);
+            r.a2[j] = _mm_add_pd(r.a2[j], r.da2[j]);
         }
         if constexpr (midSide)
             if (route.after != Switch::none)
@@ -408,7 +408,7 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
     }
 
     for (size_t j = 0; j < chainLength; ++j)
-        storePair(memories[j], s1[j], s2[j]);
+        storePair(memories[j], r.s1[j], r.s2[j]);
 }
 
 template <unsigned activeMask, bool fades, bool asFullWetMix, size_t... k>

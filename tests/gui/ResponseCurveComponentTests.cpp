@@ -117,6 +117,8 @@ TEST_F(ResponseCurveTest, PressWhereHandlesOverlapHoldsTheLowerBand)
     EXPECT_EQ(get(ParamIDs::bandGain[2]), 12.0f);
 }
 
+namespace
+{
 struct DragCase
 {
     float startGain;
@@ -124,6 +126,7 @@ struct DragCase
     float expectedGain;
     float expectedFrequency; // 0: not checked
 };
+} // namespace
 
 TEST_F(ResponseCurveTest, DraggingAHandleSetsGainByComponentHeightAndFrequencyByPosition)
 {

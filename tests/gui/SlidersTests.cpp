@@ -12,6 +12,8 @@
 
 using testsupport::getPlain;
 
+namespace
+{
 struct DragCase
 {
     const char* name;
@@ -19,6 +21,7 @@ struct DragCase
     std::vector<juce::Point<float>> moves; // offsets from the press point; last one is released
     double expected;                       // normalised position after the drag
 };
+} // namespace
 
 TEST(SliderBase, DragSensitivityIs250PixelsOr5000WithControl)
 {
