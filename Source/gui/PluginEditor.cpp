@@ -105,11 +105,11 @@ void PluginEditor::paintContentOverChildren(juce::Graphics& g)
     g.setFont(juce::Font(16.0f));
     readout(*frequencyKnob, getFrequencyReadoutArea());
 
-    shownPlacementText = placementText();
-    if (shownPlacementText.isNotEmpty())
+    const auto placement = placementText();
+    if (placement.isNotEmpty())
     {
         g.setFont(juce::Font(13.0f));
-        g.drawText(shownPlacementText, designLayout::placementReadout, juce::Justification::centred, false);
+        g.drawText(placement, designLayout::placementReadout, juce::Justification::centred, false);
     }
 }
 
@@ -167,8 +167,12 @@ void PluginEditor::timerCallback()
             content.repaint(area);
     }
 
-    if (placementText() != shownPlacementText)
+    // Remembered here, not in paint: a paint of some other part of the content does not draw it.
+    if (auto text = placementText(); text != shownPlacementText)
+    {
+        shownPlacementText = std::move(text);
         content.repaint(designLayout::placementReadout);
+    }
 }
 
 void PluginEditor::valueChanged(juce::Value&)

@@ -49,8 +49,8 @@ protected:
     void paintContentOverChildren(juce::Graphics&) override;
 
 private:
-    // What the panel says of the selected band's placement (empty for Stereo), and what it said
-    // when last painted.
+    // What the panel says of the selected band's placement (empty for Stereo), and what the timer
+    // last asked to be painted.
     juce::String placementText() const;
     juce::String shownPlacementText;
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "EditorTestSupport.h"
+#include "RepaintCounter.h"
 #include "ProcessorTestSupport.h"
 #include "gui/PluginEditor.h"
 #include "PluginProcessor.h"
@@ -496,4 +497,44 @@ TEST(EditorSnapshot, WholeEditorWithPinkNoiseAndMovedBands)
     EXPECT_GT(coloured, 500);
     // Band 3 is selected: the knobs show its frequency.
     EXPECT_EQ(editor.frequencyKnob->getTextFromValue(editor.frequencyKnob->getValue()), "700 Hz");
+}
+
+TEST(EditorReadouts, TheSelectedBandsPanelNamesItsPlacementUnlessStereo)
+{
+    PluginProcessor processor;
+    processor.selectedBand = 2;
+    testsupport::setPlain(processor.getState(), ParamIDs::bandPlacement[2],
+                          (float)placementIndex(Placement::Mid));
+    PluginEditor editor(processor);
+    const auto area = designLayout::placementReadout;
+    const auto inked = area.expanded(4, 4).getIntersection(editor.getLocalBounds());
+    const juce::Font font(13.0f);
+    const juce::Colour colour(0xffd2d2d2);
+
+    auto snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+    EXPECT_LE(pixelsTheTextWouldAdd(snapshot, area, inked, "Band 3 on Mid", font, colour), 2);
+    EXPECT_GT(pixelsTheTextWouldAdd(snapshot, area, inked, "Band 3 on Side", font, colour), 10);
+
+    // Changes reach the screen through the refresh timer, which asks for that area to be painted
+    // again, even after paints of other parts of the editor came first.
+    for (const auto placement : {Placement::Side, Placement::Stereo})
+    {
+        SCOPED_TRACE(placementNameList[(size_t)placementIndex(placement)]);
+        editor.timerCallback();
+        testsupport::setPlain(processor.getState(), ParamIDs::bandPlacement[2],
+                              (float)placementIndex(placement));
+        editor.content.createComponentSnapshot({600, 100, 100, 100}); // some other part first
+        auto* counter = new testsupport::RepaintCounter(area);
+        editor.content.setCachedComponentImage(counter); // the content owns it
+        counter->requests = 0;                           // attaching it asks for a repaint
+        editor.timerCallback();
+        EXPECT_GT(counter->requests, 0);
+        counter->requests = 0;
+        editor.timerCallback();
+        EXPECT_EQ(counter->requests, 0) << "asked once per change";
+        editor.content.setCachedComponentImage(nullptr);
+    }
+    snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
+    EXPECT_GT(pixelsTheTextWouldAdd(snapshot, area, inked, "Band 3 on Mid", font, colour), 10)
+        << "Stereo: no text";
 }
