@@ -94,6 +94,27 @@ bool allStereo(const Lanes* lanes, size_t numSections) noexcept
     return true;
 }
 
+// The lanes of a chain of at most six sections, padded to six (padding keeps the last pair), and
+// its route; `placed` is null when every section is on both channels.
+struct Placing
+{
+    Placing(const Lanes* lanes, size_t numSections) noexcept
+    {
+        if (lanes != nullptr)
+        {
+            std::copy(lanes, lanes + std::min(numSections, chainLength), padded);
+            for (size_t j = numSections; j < chainLength; ++j)
+                padded[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
+        }
+        placed = allStereo(lanes, numSections) ? nullptr : padded;
+        route = routeFor(placed, numSections);
+    }
+
+    Lanes padded[chainLength];
+    const Lanes* placed = nullptr;
+    Route route;
+};
+
 // (a, b) -> (a + b, a - b), halved on the way to mid and side. Lanes 2 and 3 stay zero.
 inline __m128 switchLanes(__m128 x, Switch to) noexcept
 {
@@ -240,15 +261,9 @@ void processChain(float* const* channels, size_t numChannels, size_t numSamples,
                   Memory* const* memories, size_t numSections, unsigned activeMask, Output output,
                   const Lanes* lanes) noexcept
 {
-    Lanes paddedLanes[chainLength];
-    if (lanes != nullptr)
-    {
-        std::copy(lanes, lanes + numSections, paddedLanes);
-        for (size_t j = numSections; j < chainLength; ++j)
-            paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
-    }
-    const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
-    Route route = routeFor(placed, numSections);
+    Placing placing(lanes, numSections);
+    const Lanes* placed = placing.placed;
+    Route& route = placing.route;
     Section padded[chainLength];
     Memory scratch[chainLength][2];
     std::copy(sections, sections + numSections, padded);
@@ -527,15 +542,9 @@ void process(float* const* channels, size_t numChannels, size_t numSamples, cons
 void processRamped(float* const* channels, size_t numChannels, size_t numSamples, const Ramp* ramps,
                    Memory* const* memories, size_t numSections, Output output, const Lanes* lanes) noexcept
 {
-    Lanes paddedLanes[chainLength];
-    if (lanes != nullptr)
-    {
-        std::copy(lanes, lanes + std::min(numSections, chainLength), paddedLanes);
-        for (size_t j = numSections; j < chainLength; ++j)
-            paddedLanes[j].midSide = numSections > 0 && lanes[numSections - 1].midSide;
-    }
-    const Lanes* placed = allStereo(lanes, numSections) ? nullptr : paddedLanes;
-    Route route = routeFor(placed, numSections);
+    Placing placing(lanes, numSections);
+    const Lanes* placed = placing.placed;
+    Route& route = placing.route;
 
     // Shorter chains are padded with sections that stand still and hand on their input.
     Ramp paddedRamps[chainLength];

@@ -106,17 +106,9 @@ public:
         double designRate() const { return equalizer->filters[0].getDesignRate(); }
         // The number of updates applied before this view was taken.
         juce::uint32 generation() const { return equalizer->getCoefficientGeneration(); }
-        // The magnitude of the six bands in a row at a frequency, at the rate they were designed for.
-        double magnitudeAt(double frequency) const
-        {
-            const auto rate = designRate();
-            double magnitude = 1.0;
-            for (const auto& band : equalizer->filters)
-                magnitude *= band.getMagnitudeForFrequency(frequency, rate);
-            return magnitude;
-        }
-        // The same for the bands whose bits are set in `bands` (band 1 is bit 0).
-        double magnitudeAt(double frequency, unsigned bands) const
+        // The magnitude of the bands whose bits are set in `bands` (band 1 is bit 0; all six
+        // unless given) in a row at a frequency, at the rate they were designed for.
+        double magnitudeAt(double frequency, unsigned bands = (1u << numBands) - 1u) const
         {
             const auto rate = designRate();
             double magnitude = 1.0;

@@ -131,17 +131,14 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
             // response of its own; the curve keeps the value it has there.
             const auto frequency =
                 std::min(nyquist, FrequencyAxis::frequencyAt((double)i / (double)curveWidth));
-            const auto toDb = [](double magnitude)
-            { return magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0; };
-            if (lines.kind == Lines::one)
+            const auto dbOf = [&](unsigned bands)
             {
-                responseDb[(size_t)i] = toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency) : 0.0);
-                continue;
-            }
-            responseDb[(size_t)i] =
-                toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.firstBands) : 0.0);
-            secondResponseDb[(size_t)i] =
-                toDb(rate > 0.0 ? bandsNow.magnitudeAt(frequency, lines.secondBands) : 0.0);
+                const auto magnitude = rate > 0.0 ? bandsNow.magnitudeAt(frequency, bands) : 0.0;
+                return magnitude > 0.0 ? juce::jmax(-100.0, 20.0 * std::log10(magnitude)) : -100.0;
+            };
+            responseDb[(size_t)i] = dbOf(lines.firstBands);
+            if (lines.kind != Lines::one)
+                secondResponseDb[(size_t)i] = dbOf(lines.secondBands);
         }
     }
 
@@ -233,7 +230,7 @@ ResponseCurveComponent::linesFor(const std::array<Placement, numBands>& placemen
         midSide = midSide || worksOnMidSide(p);
     }
     if (!leftRight && !midSide)
-        return {};
+        return {Lines::one, (1u << numBands) - 1u, 0u};
 
     // Mid/side lines when every placed band is Mid or Side; left/right lines otherwise, with any
     // Mid or Side band drawn on both (as if it worked on the whole signal).

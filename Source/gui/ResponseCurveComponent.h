@@ -59,7 +59,7 @@ public:
             leftRight,
             midSide
         } kind = one;
-        unsigned firstBands = 0, secondBands = 0; // band 1 is bit 0
+        unsigned firstBands = (1u << numBands) - 1u, secondBands = 0; // band 1 is bit 0
     };
     static Lines linesFor(const std::array<Placement, numBands>& placements);
     Lines getDrawnLines() const { return drawnLines; }
