@@ -315,6 +315,16 @@ struct RampRegisters
         s1[j] = _mm_setr_pd(memories[j][0].s1, memories[j][1].s1);
         s2[j] = _mm_setr_pd(memories[j][0].s2, memories[j][1].s2);
     }
+
+    // Every coefficient of section j takes its step, after a sample.
+    void step(size_t j) noexcept
+    {
+        b0[j] = _mm_add_pd(b0[j], db0[j]);
+        b1[j] = _mm_add_pd(b1[j], db1[j]);
+        b2[j] = _mm_add_pd(b2[j], db2[j]);
+        a1[j] = _mm_add_pd(a1[j], da1[j]);
+        a2[j] = _mm_add_pd(a2[j], da2[j]);
+    }
 };
 
 // Ramped sections for a pair of channels, one in each lane of a double-precision register. A
@@ -357,11 +367,7 @@ void runRampedPair(float* left, float* right, size_t numSamples, const Ramp* ram
             r.s1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, r.b1[j]), _mm_mul_pd(y, r.a1[j])), r.s2[j]);
             r.s2[j] = _mm_sub_pd(_mm_mul_pd(x, r.b2[j]), _mm_mul_pd(y, r.a2[j]));
             x = handedOn;
-            r.b0[j] = _mm_add_pd(r.b0[j], r.db0[j]);
-            r.b1[j] = _mm_add_pd(r.b1[j], r.db1[j]);
-            r.b2[j] = _mm_add_pd(r.b2[j], r.db2[j]);
-            r.a1[j] = _mm_add_pd(r.a1[j], r.da1[j]);
-            r.a2[j] = _mm_add_pd(r.a2[j], r.da2[j]);
+            r.step(j);
             if constexpr (fades)
             {
                 wet[j] = _mm_add_pd(wet[j], dwet[j]);
@@ -407,11 +413,7 @@ __attribute__((target("fma"))) void runRampedPairFused(float* left, float* right
             r.s2[j] = _mm_fnmadd_pd(y, r.a2[j], _mm_mul_pd(x, r.b2[j]));
             if (((midSide ? route.activeMask : activeMask) >> j) & 1u)
                 x = y;
-            r.b0[j] = _mm_add_pd(r.b0[j], r.db0[j]);
-            r.b1[j] = _mm_add_pd(r.b1[j], r.db1[j]);
-            r.b2[j] = _mm_add_pd(r.b2[j], r.db2[j]);
-            r.a1[j] = _mm_add_pd(r.a1[j], r.da1[j]);
-            r.a2[j] = _mm_add_pd(r.a2[j], r.da2[j]);
+            r.step(j);
         }
         if constexpr (midSide)
             if (route.after != Switch::none)
