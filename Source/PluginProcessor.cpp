@@ -95,6 +95,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     prepareStages(sampleRate, maximumExpectedSamplesPerBlock, (int)numChannels);
 
     equalizer.prepare({sampleRate, (juce::uint32)juce::jmax(0, maximumExpectedSamplesPerBlock), numChannels});
+    audition.prepare(sampleRate, maximumExpectedSamplesPerBlock, (int)numChannels);
 
     // The mixer needs at least one channel and one sample to prepare its buffers.
     preparedMixerChannels = (int)juce::jmax(1u, numChannels);
@@ -120,7 +121,27 @@ void PluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
     processStages(buffer, true);
 }
 
+void PluginProcessor::setAuditionedBand(int band) noexcept
+{
+    auditionedBand.store(band >= 0 && band < Equalizer<float>::numBands ? band : -1);
+}
+
+bool PluginProcessor::analyzerFollowsOutput() const noexcept
+{
+    return audition.isHeard();
+}
+
 void PluginProcessor::processBands(juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The bands keep running under an audition, so that its end fades back to settled filters.
+    const int band = auditionedBand.load(std::memory_order_relaxed);
+    const bool auditioned = audition.begin(buffer, band >= 0);
+    processBandsAndMix(buffer);
+    if (auditioned)
+        audition.mix(buffer, band, band >= 0 ? &equalizer.getAuditionShape(band) : nullptr);
+}
+
+void PluginProcessor::processBandsAndMix(juce::AudioBuffer<float>& buffer) noexcept
 {
     // Dry copy, the six bands and the dry/wet mix.
     const int numChannels = buffer.getNumChannels();
@@ -146,6 +167,7 @@ void PluginProcessor::processBands(juce::AudioBuffer<float>& buffer) noexcept
 void PluginProcessor::resetBands() noexcept
 {
     equalizer.reset();
+    audition.reset();
 }
 
 //==============================================================================

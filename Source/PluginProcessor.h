@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "TandrelProcessor.h"
+#include "dsp/BandAudition.h"
 #include "dsp/Equalizer.h"
 #include "state/ParameterReferences.h"
 
@@ -57,9 +58,18 @@ public:
 
     juce::Value selectedBand;
 
+    // The band the editor auditions (0 to 5), or -1 for none: while one is set, what is heard is
+    // that band's region alone (see BandAudition), faded in and out. Editor state only: not a
+    // parameter, not saved, never seen by a host. Any thread.
+    void setAuditionedBand(int band) noexcept;
+    int getAuditionedBand() const noexcept { return auditionedBand.load(); }
+
 private:
     void processBands(juce::AudioBuffer<float>& buffer) noexcept override;
     void resetBands() noexcept override;
+    bool analyzerFollowsOutput() const noexcept override;
+    // The bands and the dry/wet mix.
+    void processBandsAndMix(juce::AudioBuffer<float>& buffer) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     ParameterReferences parameterReferences{parameters};
@@ -68,6 +78,9 @@ private:
     // Above zero while a session is restored: the store's listeners then leave the bands alone
     // and the restore updates them once, with every restored value.
     std::atomic<int> bandUpdatesHeld{0};
+
+    std::atomic<int> auditionedBand{-1};
+    BandAudition audition; // audio thread, once prepared
 
     juce::dsp::DryWetMixer<float> dryWetMixer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixerWetVolume{1.0f};

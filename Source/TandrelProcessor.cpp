@@ -74,10 +74,11 @@ void TandrelProcessor::processStages(juce::AudioBuffer<float>& buffer, bool bypa
     const int numSamples = buffer.getNumSamples();
 
     hostBypassGlide.setTarget({bypassedByHost ? 0.0 : 1.0});
+    const bool analyzerOnOutput = stageParameters->prePostMode.get() || analyzerFollowsOutput();
     GainPass output;
     if (!hostBypassGlide.isMoving() && !bypassedByHost)
     {
-        output = runSignalPath(buffer);
+        output = runSignalPath(buffer, analyzerOnOutput);
     }
     else
     {
@@ -91,14 +92,14 @@ void TandrelProcessor::processStages(juce::AudioBuffer<float>& buffer, bool bypa
             juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(), numChannels, start, length);
             for (int ch = 0; ch < dryChannels; ++ch)
                 bypassDry.copyFrom(ch, 0, piece, ch, 0, length);
-            runSignalPath(piece);
+            runSignalPath(piece, analyzerOnOutput);
             mixWithBypass(piece, bypassDry);
         }
         output = applyGainRamp(buffer, numSamples, 1.0f, 1.0f, false);
     }
 
     // 9. Analyzer tap after processing.
-    if (stageParameters->prePostMode.get())
+    if (analyzerOnOutput)
         feedAnalyzer(buffer);
 
     // 10. Output levels.
@@ -142,7 +143,8 @@ void TandrelProcessor::mixWithBypass(juce::AudioBuffer<float>& buffer,
     }
 }
 
-TandrelProcessor::GainPass TandrelProcessor::runSignalPath(juce::AudioBuffer<float>& buffer) noexcept
+TandrelProcessor::GainPass TandrelProcessor::runSignalPath(juce::AudioBuffer<float>& buffer,
+                                                           bool analyzerOnOutput) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
@@ -153,7 +155,7 @@ TandrelProcessor::GainPass TandrelProcessor::runSignalPath(juce::AudioBuffer<flo
         buffer.copyFrom(1, 0, buffer, 0, 0, numSamples);
 
     // 2. Analyzer tap before processing.
-    if (!parameters.prePostMode.get())
+    if (!analyzerOnOutput)
         feedAnalyzer(buffer);
 
     // 3.-4. Input gain, one smoothing step per block, ramped across the block so a step never

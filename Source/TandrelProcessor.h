@@ -70,6 +70,9 @@ protected:
     // memories after a block that carried non-finite samples (the block is then silenced).
     virtual void processBands(juce::AudioBuffer<float>& buffer) noexcept = 0;
     virtual void resetBands() noexcept = 0;
+    // Audio thread, at the start of a block: whether the analyzer shows the output whatever the
+    // tap switch says, because the output is not the product's usual sound (an audition).
+    virtual bool analyzerFollowsOutput() const noexcept { return false; }
 
     // What one pass of a gain stage saw: each of the first two channels' sum of squares after
     // the gain (in double precision) and whether every sample was finite before it.
@@ -92,7 +95,7 @@ protected:
 
 private:
     // Everything from the stereo switch to the output gain; returns what the output gain measured.
-    GainPass runSignalPath(juce::AudioBuffer<float>& buffer) noexcept;
+    GainPass runSignalPath(juce::AudioBuffer<float>& buffer, bool analyzerOnOutput) noexcept;
     // Fades `buffer` (the processed piece) towards or away from `dry` along the bypass glide.
     void mixWithBypass(juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& dry) noexcept;
     void feedAnalyzer(const juce::AudioBuffer<float>& buffer) noexcept;

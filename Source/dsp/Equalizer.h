@@ -151,6 +151,12 @@ public:
 
     const Filter<SampleType>& getBand(int index) const { return filters[(size_t)index]; }
 
+    // Audio thread, after a block ran: what auditioning a band lets through, as of that block.
+    const BandAudition::Shape& getAuditionShape(int index) const noexcept
+    {
+        return filters[(size_t)index].getAuditionShape();
+    }
+
     bool isBandBypassed(int index) const { return bandBypassed[(size_t)index].load(); }
     // Audio thread, or while it is not running: whether a band is still on its way to its
     // latest coefficients or bypass state.

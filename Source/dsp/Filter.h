@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/BandAudition.h"
 #include "dsp/BandKernel.h"
 #include "dsp/BandType.h"
 #include "dsp/MatchedDesign.h"
@@ -67,6 +68,7 @@ public:
         sampleRate.store(newSpec.sampleRate);
         memories.assign(spec.numChannels, BandKernel::Memory{});
         audioSection = latestSection;
+        audioAudition = latestAudition;
     }
 
     // Highest design frequency as a share of the sample rate. Every shape has poles on or outside
@@ -155,6 +157,7 @@ public:
         // thread multiplies by exactly what a framework filter would.
         const auto* c = duplicator.state->getRawCoefficients();
         latestSection = {c[0], c[1], c[2], c[3], c[4]};
+        latestAudition = BandAudition::design(p.type, p.frequency, p.quality, fs);
         currentParameter = p;
         designRate = fs;
         designed = true;
@@ -191,6 +194,7 @@ public:
         if (lock.tryEnter())
         {
             audioSection = latestSection;
+            audioAudition = latestAudition;
             lock.exit();
         }
     }
@@ -214,6 +218,8 @@ public:
 
     // Audio thread: the coefficients this band filters with and one memory per prepared channel.
     const BandKernel::Section& getAudioSection() const noexcept { return audioSection; }
+    // Audio thread: what auditioning this band lets through, picked up with the coefficients.
+    const BandAudition::Shape& getAuditionShape() const noexcept { return audioAudition; }
     BandKernel::Memory* getMemories() noexcept { return memories.data(); }
     size_t getNumChannels() const noexcept { return spec.numChannels; }
 
@@ -231,7 +237,9 @@ private:
     double designRate = 44100.0;
     bool designed = false; // written with the coefficients, under the lock
 
-    BandKernel::Section latestSection; // guarded by lock
-    BandKernel::Section audioSection;  // audio thread only
+    BandKernel::Section latestSection;  // guarded by lock
+    BandKernel::Section audioSection;   // audio thread only
+    BandAudition::Shape latestAudition; // guarded by lock
+    BandAudition::Shape audioAudition;  // audio thread only
     std::vector<BandKernel::Memory> memories;
 };

@@ -3,6 +3,7 @@
 
 #include <BinaryData.h>
 
+#include "gui/AuditionControls.h"
 #include "gui/CustomLookAndFeel.h"
 #include "gui/Layout.h"
 #include "gui/PlacementMenu.h"
@@ -152,6 +153,17 @@ void FilterComponent::paint(juce::Graphics& g)
                                9.0f, 1.5f);
     }
 
+    if (auditioned)
+    {
+        // The audition's tag above the placement mark's corner: this band is heard alone.
+        const auto area = designLayout::stripAuditionMark.toFloat();
+        g.setColour(audition::colour);
+        g.fillRoundedRectangle(area, 2.5f);
+        g.setColour(juce::Colours::black);
+        g.setFont(juce::Font(9.0f, juce::Font::bold));
+        g.drawText("S", area, juce::Justification::centred, false);
+    }
+
     shownPlacement = placementFromIndex(band.placement.getIndex());
     const auto mark = placementMenu::mark(shownPlacement);
     if (mark.isNotEmpty())
@@ -163,6 +175,14 @@ void FilterComponent::paint(juce::Graphics& g)
         g.setFont(juce::Font(10.0f, juce::Font::bold));
         g.drawText(mark, area, juce::Justification::centred, false);
     }
+}
+
+void FilterComponent::setAuditioned(bool shouldBeAuditioned)
+{
+    if (auditioned == shouldBeAuditioned)
+        return;
+    auditioned = shouldBeAuditioned;
+    repaint(designLayout::stripAuditionMark);
 }
 
 void FilterComponent::mouseDown(const juce::MouseEvent& e)

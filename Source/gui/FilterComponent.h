@@ -74,6 +74,9 @@ public:
     int getShownType() const { return shownType; }
     // The placement the last paint marked.
     Placement getShownPlacement() const { return shownPlacement; }
+    // Whether the strip shows that its band is the one heard alone.
+    void setAuditioned(bool auditioned);
+    bool isAuditioned() const noexcept { return auditioned; }
 
     static juce::Colour colourForBand(int index);
 
@@ -95,6 +98,7 @@ private:
     juce::Value selectedBand;
     int bandIndex;
     bool isSelected = false;
+    bool auditioned = false;
     int maxTypeIndex = 5;
     int shownType = -1;
     Placement shownPlacement = Placement::Stereo; // as last painted

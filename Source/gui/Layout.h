@@ -26,6 +26,8 @@ inline const juce::Rectangle<int> responseModeSwitch{
 inline const juce::Rectangle<int> dryWetKnob{1022, 274, 74, 68};
 // The selected band's placement, under the panel's title, while it is not on both channels.
 inline const juce::Rectangle<int> placementReadout{140, 74, 180, 16};
+// The selected band's solo switch, right of the frequency knob's title.
+inline const juce::Rectangle<int> soloButton{270, 95, 44, 18};
 // The frequency knob's readout line, and the area repainted when it changes.
 inline const juce::Rectangle<int> frequencyReadout{200, 234, 62, 4};
 inline const juce::Rectangle<int> frequencyReadoutRefresh{188, 225, 75, 22};
@@ -55,6 +57,8 @@ inline const juce::Rectangle<int> stripFrequency{43, 6, 78, 10};
 inline const juce::Rectangle<int> stripQuality{43, 18, 78, 10};
 inline const juce::Rectangle<int> stripGain{43, 30, 78, 10};
 inline const juce::Rectangle<int> stripPlacementMark{23, 28, 12, 11};
+// The tag on the type icon's upper corner while the band is heard alone.
+inline const juce::Rectangle<int> stripAuditionMark{23, 4, 12, 11};
 
 // In a preset overlay, which covers the content (1250 x 375).
 inline const juce::Rectangle<int> overlayCancelButton{416, 245, 188, 38};

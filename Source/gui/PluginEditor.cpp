@@ -51,6 +51,14 @@ PluginEditor::PluginEditor(PluginProcessor& p)
     for (auto* knob : {frequencyKnob.get(), qualityKnob.get(), gainKnob.get(), dryWetKnob.get()})
         content.addAndMakeVisible(knob);
 
+    content.addAndMakeVisible(soloButton);
+    soloButton.onClick = [this] { updateAudition(); };
+    responseCurve.onAuditionHeld = [this](int band)
+    {
+        auditionHeld = band;
+        updateAudition();
+    };
+
     openAtUserScale();
 
     // Follow the band chosen before this editor opened: every listener of the shared value
@@ -61,6 +69,9 @@ PluginEditor::PluginEditor(PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    // An audition is the open editor's: it ends with it.
+    responseCurve.onAuditionHeld = nullptr;
+    pluginProcessor.setAuditionedBand(-1);
     stopTimer();
     selectedBand.removeListener(this);
     setLookAndFeel(nullptr);
@@ -137,6 +148,19 @@ void PluginEditor::resized()
     prePostButton->setBounds(designLayout::prePostButton);
     responseModeSwitch->setBounds(designLayout::responseModeSwitch);
     dryWetKnob->setBounds(designLayout::dryWetKnob);
+    soloButton.setBounds(designLayout::soloButton);
+}
+
+void PluginEditor::updateAudition()
+{
+    const int selected = (int)selectedBand.getValue();
+    int band = -1;
+    if (auditionHeld >= 0)
+        band = auditionHeld;
+    else if (soloButton.getToggleState() && selected >= 0 && selected < ParamIDs::numBands)
+        band = selected;
+    pluginProcessor.setAuditionedBand(band);
+    responseCurve.setAuditionedBand(band);
 }
 
 void PluginEditor::timerCallback()
@@ -177,6 +201,7 @@ void PluginEditor::timerCallback()
 
 void PluginEditor::valueChanged(juce::Value&)
 {
+    updateAudition(); // a latched solo follows the selection
     const int band = (int)selectedBand.getValue();
     if (band < 0 || band >= ParamIDs::numBands)
         return;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PluginProcessor.h"
+#include "gui/AuditionControls.h"
 #include "gui/Buttons.h"
 #include "gui/Knobs.h"
 #include "gui/ResponseCurveComponent.h"
@@ -41,6 +42,8 @@ public:
     std::unique_ptr<RotaryKnob> qualityKnob;
     std::unique_ptr<RotaryKnob> gainKnob;
     std::unique_ptr<RotaryKnob> dryWetKnob;
+    // Latches the selected band's audition until switched off or the editor closes.
+    SoloButton soloButton;
     juce::SharedResourcePointer<juce::TooltipWindow> tooltipWindow;
     juce::Value selectedBand;
 
@@ -49,6 +52,11 @@ protected:
     void paintContentOverChildren(juce::Graphics&) override;
 
 private:
+    // Tells the processor and the curve which band is heard alone: the one a press holds, else
+    // the selected band while the solo switch is on, else none.
+    void updateAudition();
+    int auditionHeld = -1;
+
     // What the panel says of the selected band's placement (empty for Stereo), and what the timer
     // last asked to be painted.
     juce::String placementText() const;

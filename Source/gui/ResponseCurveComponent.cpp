@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gui/AuditionControls.h"
 #include "gui/FrequencyAxis.h"
 #include "gui/Layout.h"
 #include "gui/PlacementMenu.h"
@@ -209,6 +210,11 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
 
         g.setColour(bands[(size_t)b]->getBandColour());
         g.fillEllipse(bounds.toFloat());
+        if (b == auditionedBand)
+        {
+            g.setColour(audition::colour);
+            g.drawEllipse(bounds.toFloat().expanded(2.5f), 1.5f);
+        }
 
         const auto mark = placementMenu::mark(placements[(size_t)b]);
         if (mark.isNotEmpty())
@@ -256,6 +262,7 @@ void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
     const juce::Point<int> position(e.x, e.y);
 
     endDragGesture();
+    releaseAudition();
     heldBand = -1;
     for (int b = 0; b < numBands; ++b)
     {
@@ -286,6 +293,13 @@ void ResponseCurveComponent::mouseDown(const juce::MouseEvent& event)
     dragQuality = &band.quality;
     qualityAtPress = dragQuality->getValue();
     gainAtPress = dragGain->getValue();
+
+    if (e.mods.isCtrlDown() || e.mods.isMiddleButtonDown())
+    {
+        auditionHeld = heldBand;
+        if (onAuditionHeld)
+            onAuditionHeld(auditionHeld);
+    }
 }
 
 void ResponseCurveComponent::mouseDrag(const juce::MouseEvent& event)
@@ -318,6 +332,7 @@ void ResponseCurveComponent::mouseDrag(const juce::MouseEvent& event)
 void ResponseCurveComponent::mouseUp(const juce::MouseEvent& e)
 {
     endDragGesture();
+    releaseAudition();
 
     if (e.getNumberOfClicks() != 2)
         return;
@@ -337,6 +352,28 @@ void ResponseCurveComponent::mouseWheelMove(const juce::MouseEvent&, const juce:
 
     qualityAtPress = juce::jlimit(0.0f, 1.0f, qualityAtPress + wheel.deltaY);
     setAsOneEdit(*dragQuality, qualityAtPress);
+}
+
+void ResponseCurveComponent::releaseAudition()
+{
+    if (auditionHeld < 0)
+        return;
+    auditionHeld = -1;
+    if (onAuditionHeld)
+        onAuditionHeld(-1);
+}
+
+void ResponseCurveComponent::setAuditionedBand(int band)
+{
+    if (band == auditionedBand)
+        return;
+    // The rings: the one that goes and the one that comes.
+    for (const int b : {auditionedBand, band})
+        if (b >= 0 && b < numBands)
+            repaint(handleBounds[(size_t)b].expanded(4));
+    auditionedBand = band;
+    for (int b = 0; b < numBands; ++b)
+        bands[(size_t)b]->setAuditioned(b == band);
 }
 
 void ResponseCurveComponent::endDragGesture()

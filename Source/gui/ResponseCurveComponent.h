@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -44,6 +45,14 @@ public:
     FilterComponent& getBand(int band) { return *bands[(size_t)band]; }
     // Index of the band the last press holds, or -1.
     int getHeldBand() const { return heldBand; }
+
+    // A press on a handle with Ctrl or the middle button hears its band alone while held (and
+    // still drags it with the left button): called with the band when the press starts, with -1
+    // when it ends.
+    std::function<void(int band)> onAuditionHeld;
+    // The band shown as heard alone (a ring around its handle, a tag on its strip), or -1.
+    void setAuditionedBand(int band);
+    int getAuditionedBand() const noexcept { return auditionedBand; }
     // Paints that found the equalizer's in-use flag taken and drew nothing.
     int getNumSkippedPaints() const { return skippedPaints; }
 
@@ -73,6 +82,7 @@ public:
 
 private:
     void endDragGesture();
+    void releaseAudition();
 
     const ParameterReferences& parameters;
     Equalizer<float>& equalizer;
@@ -100,6 +110,8 @@ private:
     float qualityAtPress = 0.0f;
     float gainAtPress = 0.0f;
     int heldBand = -1;
+    int auditionHeld = -1;       // the band a press hears alone
+    int auditionedBand = -1;     // as shown
     bool dragInProgress = false; // a host change gesture is open on the held frequency and gain
     int skippedPaints = 0;
 

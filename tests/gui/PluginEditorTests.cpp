@@ -87,7 +87,8 @@ TEST(EditorLayout, ChildrenAreStackedBackToFrontInConstructionOrder)
                                                     editor.frequencyKnob.get(),
                                                     editor.qualityKnob.get(),
                                                     editor.gainKnob.get(),
-                                                    editor.dryWetKnob.get()};
+                                                    editor.dryWetKnob.get(),
+                                                    &editor.soloButton};
     const std::vector<juce::Component*> mainOrder{main.inputMeter.get(), main.outputMeter.get(),
                                                   main.inputGainSlider.get(), main.outputGainSlider.get(),
                                                   main.analyzer.get()};
