@@ -74,6 +74,11 @@ public:
     int getShownType() const { return shownType; }
     // The placement the last paint marked.
     Placement getShownPlacement() const { return shownPlacement; }
+    // Hands the strip's periodic check (a type change made off the message thread) to an
+    // owner's clock: its own timer stops, and the owner calls tick() as often.
+    void followClock() { stopTimer(); }
+    void tick() { timerCallback(); }
+
     // Whether the strip shows that its band is the one heard alone.
     void setAuditioned(bool auditioned);
     bool isAuditioned() const noexcept { return auditioned; }

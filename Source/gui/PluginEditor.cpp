@@ -59,6 +59,12 @@ PluginEditor::PluginEditor(PluginProcessor& p)
         updateAudition();
     };
 
+    // One clock for everything that moves on screen: this editor's timer ticks the analyzer and
+    // the curve (which ticks its strips) instead of their own timers, so each frame costs one
+    // wake-up and one round trip through the message queue.
+    mainPanel.analyzer->stopTimer();
+    responseCurve.stopTimer();
+
     openAtUserScale();
 
     // Follow the band chosen before this editor opened: every listener of the shared value
@@ -165,6 +171,8 @@ void PluginEditor::updateAudition()
 
 void PluginEditor::timerCallback()
 {
+    mainPanel.analyzer->timerCallback();
+    responseCurve.timerCallback();
     repaintMetersThatMoved();
 
     // A readout is repainted when its text is not the one last asked for.

@@ -31,6 +31,7 @@ ResponseCurveComponent::ResponseCurveComponent(const ParameterReferences& parame
     {
         bands[(size_t)i] = std::make_unique<FilterComponent>(parameters.bands[(size_t)i], i, selectedBand);
         addAndMakeVisible(*bands[(size_t)i]);
+        bands[(size_t)i]->followClock(); // ticked by this component's timer
     }
 
     startTimerHz(60);
@@ -79,6 +80,9 @@ void ResponseCurveComponent::resized()
 
 void ResponseCurveComponent::timerCallback()
 {
+    for (auto& strip : bands)
+        strip->tick();
+
     // A band update (from any thread) or a paint that found the bands busy leaves the drawn
     // generation behind the equalizer's; nothing else changes what the curve shows.
     if (drawnGeneration != (juce::int64)equalizer.getCoefficientGeneration())

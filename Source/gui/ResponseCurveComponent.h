@@ -20,6 +20,8 @@
 //==============================================================================
 // Repaints itself when the equalizer applied a band update since the last drawn paint (checked
 // at 60 Hz, as updates arrive on any thread); the analyzer beneath repaints it with every frame.
+// Its strips follow its clock; the editor stops its timer and ticks it (timerCallback) from its
+// own, so that one clock drives everything animated.
 class ResponseCurveComponent final : public juce::Component, public juce::Timer
 {
 public:

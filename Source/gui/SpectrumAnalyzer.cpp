@@ -189,16 +189,32 @@ void SpectrumAnalyzer::drawReadyPicture()
         return;
     }
 
+    // The grid again where the last lines lay: all of it for a new picture or a new grid, else
+    // only the pixels those lines covered (a copy of the whole grid each frame cost more than
+    // everything else the analyzer does).
     if (readyPicture.getBounds() != gridImage.getBounds() ||
-        readyPicture.getFormat() != gridImage.getFormat())
-        readyPicture = juce::Image(gridImage.getFormat(), gridImage.getWidth(), gridImage.getHeight(), false);
+        readyPicture.getFormat() != gridImage.getFormat() || readyPictureGrid != gridBuilds)
     {
+        if (readyPicture.getBounds() != gridImage.getBounds() ||
+            readyPicture.getFormat() != gridImage.getFormat())
+            readyPicture =
+                juce::Image(gridImage.getFormat(), gridImage.getWidth(), gridImage.getHeight(), false);
         const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < from.height; ++y)
             std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
                         (size_t)(from.width * from.pixelStride));
+        readyPictureGrid = gridBuilds;
     }
+    else
+    {
+        const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
+        for (const auto pixel : linePixels)
+            std::memcpy(to.getPixelPointer(pixel.x, pixel.y), from.getPixelPointer(pixel.x, pixel.y),
+                        (size_t)from.pixelStride);
+    }
+    linePixels.clear();
 
     const auto scale = getDisplayScale();
     const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
@@ -213,6 +229,7 @@ void SpectrumAnalyzer::drawReadyPicture()
         for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
         {
             const auto pixel = lineRenderer.getDrawnPixel(i);
+            linePixels.push_back(pixel);
             const auto band = (size_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)pixel.x / bandWidth));
             const juce::Range<float> rows((float)pixel.y / scale, (float)(pixel.y + 1) / scale);
             auto& extent = drawnExtents[band];
@@ -255,6 +272,7 @@ void SpectrumAnalyzer::resized()
 
     gridImage = juce::Image(juce::Image::RGB, juce::jmax(1, physicalBounds.getWidth()),
                             juce::jmax(1, physicalBounds.getHeight()), true);
+    ++gridBuilds;
     juce::Graphics g(gridImage);
 
     const auto areaX = static_cast<float>(area.getX());

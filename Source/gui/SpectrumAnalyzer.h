@@ -212,6 +212,8 @@ private:
     juce::AffineTransform drawablePlacement;
     juce::Image gridImage;
     juce::Image readyPicture;
+    int gridBuilds = 0, readyPictureGrid = -1; // the grid the ready picture was copied from
+    std::vector<juce::Point<int>> linePixels;  // what the ready picture's lines cover
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;

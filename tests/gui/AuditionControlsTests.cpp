@@ -125,7 +125,8 @@ TEST(AuditionControls, TheSoloSwitchLatchesTheSelectedBandUntilSwitchedOffOrTheE
         EXPECT_EQ(processor.getAuditionedBand(), 3);
         EXPECT_TRUE(editor.responseCurve.getBand(3).isAuditioned());
         EXPECT_FALSE(editor.responseCurve.getBand(1).isAuditioned());
-        testsupport::writeSnapshot(editor.createComponentSnapshot(editor.getLocalBounds()), "editor-solo-band-4");
+        testsupport::writeSnapshot(editor.createComponentSnapshot(editor.getLocalBounds()),
+                                   "editor-solo-band-4");
         auto& curve = editor.responseCurve;
         curve.createComponentSnapshot(curve.getLocalBounds());
         const auto at = handleCentre(curve, 5);

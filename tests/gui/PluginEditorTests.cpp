@@ -199,11 +199,14 @@ TEST(EditorRefresh, TimerRepaintsMetersAndReadoutsOnlyWhenWhatTheyShowChanged)
         onContent->all = onMainPanel->all = false;
         editor.timerCallback();
     };
+    // What the first tick asked for gets painted: the meters until they stand still, and the
+    // curve (which the editor's clock also ticks) once.
     const auto settleMeters = [&]
     {
         for (int i = 0; i < 6; ++i)
             for (auto* meter : {editor.mainPanel.inputMeter.get(), editor.mainPanel.outputMeter.get()})
                 meter->createComponentSnapshot(meter->getLocalBounds());
+        editor.responseCurve.createComponentSnapshot(editor.responseCurve.getLocalBounds());
     };
 
     tick();
@@ -538,4 +541,38 @@ TEST(EditorReadouts, TheSelectedBandsPanelNamesItsPlacementUnlessStereo)
     snapshot = editor.createComponentSnapshot(editor.getLocalBounds());
     EXPECT_GT(pixelsTheTextWouldAdd(snapshot, area, inked, "Band 3 on Mid", font, colour), 10)
         << "Stereo: no text";
+}
+
+TEST(EditorRefresh, OneClockDrivesTheAnalyzerAndTheCurve)
+{
+    PluginProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    PluginEditor editor(processor);
+    editor.stopTimer();
+    // Only the editor's timer wakes the message thread for them.
+    EXPECT_FALSE(editor.mainPanel.analyzer->isTimerRunning());
+    EXPECT_FALSE(editor.responseCurve.isTimerRunning());
+
+    // A block of a tone reaches the analyzer's picture through the editor's tick alone.
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 512; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            block.setSample(ch, i, 0.5f * (float)std::sin(0.3 * i));
+    for (int n = 0; n < 2; ++n) // a collected block is handed on once the next one starts
+        processor.processBlock(block, midi);
+    const auto builds = editor.mainPanel.analyzer->getNumReadyPictureBuilds();
+    editor.timerCallback();
+    EXPECT_GT(editor.mainPanel.analyzer->getNumReadyPictureBuilds(), builds);
+
+    // A band change reaches the curve the same way.
+    editor.responseCurve.createComponentSnapshot(editor.responseCurve.getLocalBounds());
+    auto* areas = new testsupport::RepaintCounter(editor.responseCurve.getLocalBounds());
+    editor.responseCurve.setCachedComponentImage(areas);
+    areas->requests = 0;
+    testsupport::setPlain(processor.getState(), ParamIDs::bandGain[2], 6.0f);
+    editor.timerCallback();
+    EXPECT_GT(areas->requests, 0);
+    editor.responseCurve.setCachedComponentImage(nullptr);
 }

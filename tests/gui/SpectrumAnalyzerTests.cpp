@@ -662,3 +662,37 @@ TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
     analyzer->timerCallback();
     EXPECT_EQ(counter->requests, 0) << "a silent frame at the floor";
 }
+
+TEST_F(SpectrumAnalyzerViewTest, AReadyPictureBuiltFrameByFrameEqualsOneBuiltAfresh)
+{
+    // Frame by frame only the pixels under the last lines go back to the grid; whatever the
+    // lines did (a tone rising, moving, falling back to the floor), the picture must be the one
+    // a full copy of the grid with the same lines gives.
+    ToneSource low{200.0, 0.8f}, high{5000.0, 0.5f}, silence{1000.0, 0.0f};
+    const auto compare = [&](const char* what)
+    {
+        const auto framed = analyzer->getReadyPicture().createCopy();
+        analyzer->resized(); // a new grid and a full copy
+        const auto& fresh = analyzer->getReadyPicture();
+        ASSERT_EQ(framed.getBounds(), fresh.getBounds()) << what;
+        int different = 0;
+        for (int y = 0; y < fresh.getHeight(); ++y)
+            for (int x = 0; x < fresh.getWidth(); ++x)
+                different += framed.getPixelAt(x, y) != fresh.getPixelAt(x, y);
+        EXPECT_EQ(different, 0) << what;
+    };
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        feed(left, low, 1);
+        feed(right, high, 1);
+        analyzer->timerCallback();
+    }
+    compare("two tones");
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        feed(left, high, 1);
+        feed(right, silence, 1);
+        analyzer->timerCallback();
+    }
+    compare("the tones moved and one fell silent");
+}
