@@ -28,8 +28,12 @@ template <typename BlockType> struct FFTDataGenerator
     static_assert(std::is_same_v<BlockType, std::vector<float>>, "frames are vectors of float");
 
     static constexpr float initialLevelDb = -48.0f;
-    static constexpr float maxRisePerFrameDb = 3.5f;
-    static constexpr float maxFallPerFrameDb = 0.15f;
+    // How fast a bin's level may rise and fall, in dB per second: 3.5 dB and 0.15 dB for every
+    // 512 samples at 48 kHz. Measured in time, not in frames, so the display moves alike
+    // whatever the host's block size and however often the view asks for a frame.
+    static constexpr double referenceFrameSeconds = 512.0 / 48000.0;
+    static constexpr double maxRisePerReferenceFrameDb = 3.5;  // 328 dB per second
+    static constexpr double maxFallPerReferenceFrameDb = 0.15; // 14 dB per second
 
     void changeOrder(FFTOrder newOrder)
     {
@@ -47,10 +51,12 @@ template <typename BlockType> struct FFTDataGenerator
         smoothedLevels.assign(workBuffer.size(), initialLevelDb);
     }
 
-    // Makes one frame from the first FFT-length samples of channel 0 and queues it. A shorter
-    // block is zero-padded. If the queue is full the frame is dropped, but the smoothed levels
-    // still advance, so the display does not stall behind a slow reader.
-    void produceFFTDataForRendering(const juce::AudioBuffer<float>& samples, float floorDb)
+    // Makes one frame from the first FFT-length samples of channel 0 and queues it; the levels
+    // move towards it as far as `elapsedSeconds` (the time since the last frame) allows. A
+    // shorter block is zero-padded. If the queue is full the frame is dropped, but the smoothed
+    // levels still advance, so the display does not stall behind a slow reader.
+    void produceFFTDataForRendering(const juce::AudioBuffer<float>& samples, float floorDb,
+                                    double elapsedSeconds = referenceFrameSeconds)
     {
         if (fft == nullptr)
             return;
@@ -73,6 +79,9 @@ template <typename BlockType> struct FFTDataGenerator
         {
             // With a window of mean 1, a full-scale sine on a bin centre has magnitude numBins.
             const auto binCount = static_cast<float>(numBins);
+            const auto frames = elapsedSeconds / referenceFrameSeconds;
+            const auto maxRise = static_cast<float>(maxRisePerReferenceFrameDb * frames);
+            const auto maxFall = static_cast<float>(maxFallPerReferenceFrameDb * frames);
 
             for (int k = 0; k < numBins; ++k)
             {
@@ -82,8 +91,8 @@ template <typename BlockType> struct FFTDataGenerator
                     magnitude > 0.0f ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
 
                 const auto previous = smoothedLevels[index];
-                const auto limited = previous < level ? std::min(level, previous + maxRisePerFrameDb)
-                                                      : std::max(level, previous - maxFallPerFrameDb);
+                const auto limited = previous < level ? std::min(level, previous + maxRise)
+                                                      : std::max(level, previous - maxFall);
 
                 workBuffer[index] = limited;
                 smoothedLevels[index] = limited;

@@ -36,6 +36,10 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
 {
     const int windowLength = analysisBuffer.getNumSamples();
 
+    // Every collected block slides into the window; one frame is made of the newest window,
+    // moving the levels as far as the time the blocks span allows. (A frame per block made the
+    // analyzer's cost grow with the host's block rate, for frames the screen never showed.)
+    long long newSamples = 0;
     while (collector.getNumReadyBlocks() > 0)
     {
         if (!collector.pullBlock(pulledBlock))
@@ -44,6 +48,7 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
         const int blockLength = pulledBlock.getNumChannels() > 0 ? pulledBlock.getNumSamples() : 0;
         if (blockLength <= 0)
             continue;
+        newSamples += blockLength;
 
         // A block longer than the window (a host block size above 2048) contributes only its
         // most recent 2048 samples; anything older would be pushed straight out again.
@@ -53,9 +58,10 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
 
         std::memmove(window, window + taken, sizeof(float) * static_cast<size_t>(windowLength - taken));
         std::memcpy(window + (windowLength - taken), source, sizeof(float) * static_cast<size_t>(taken));
-
-        generator.produceFFTDataForRendering(analysisBuffer, floorDb);
     }
+    // Without a sample rate the frequency axis and the time are undefined: no frame.
+    if (newSamples > 0 && sampleRate > 0.0)
+        generator.produceFFTDataForRendering(analysisBuffer, floorDb, (double)newSamples / sampleRate);
 
     const auto fftLength = generator.getFftLength();
     const auto binWidthHz = static_cast<float>(sampleRate / fftLength);

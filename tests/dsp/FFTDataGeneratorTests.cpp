@@ -105,3 +105,41 @@ TEST_F(FFTDataGeneratorTest, FramesWaitInTheQueueUntilPulled)
     EXPECT_FLOAT_EQ(frame[sineBin], -44.5f); // the oldest frame comes out first
     EXPECT_EQ(generator.getNumReadyFrames(), 2);
 }
+
+TEST_F(FFTDataGeneratorTest, RiseAndFallFollowTheTimeElapsedNotTheNumberOfFrames)
+{
+    // The same second of sound, handed over in frames of 128, 512 or 2048 samples at 48 kHz (or
+    // 44.1 kHz), moves a bin as far: up the same dB per second while the sine plays, down the
+    // same while silence follows.
+    const struct
+    {
+        double rate;
+        int samplesPerFrame;
+    } cases[] = {{48000.0, 128}, {48000.0, 512}, {48000.0, 2048}, {44100.0, 441}};
+    silence.clear();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.samplesPerFrame) + " samples at " + std::to_string((int)c.rate));
+        FFTDataGenerator<std::vector<float>> g;
+        g.changeOrder(order2048);
+        const double frameSeconds = c.samplesPerFrame / c.rate;
+        // Whole frames of about `seconds`; returns the bin's level and the time they spanned.
+        const auto run = [&](const juce::AudioBuffer<float>& block, double seconds)
+        {
+            const auto frames = std::max(1, (int)std::lround(seconds / frameSeconds));
+            std::vector<float> frame;
+            for (int n = 0; n < frames; ++n)
+            {
+                g.produceFFTDataForRendering(block, -48.0f, frameSeconds);
+                EXPECT_TRUE(g.pullFrame(frame));
+            }
+            return std::make_pair(frame[sineBin], frames * frameSeconds);
+        };
+        const double risePerSecond = 3.5 * 48000.0 / 512.0, fallPerSecond = 0.15 * 48000.0 / 512.0;
+        const auto [risen, riseTime] = run(fullScaleSine, 0.1);
+        EXPECT_NEAR(risen, -48.0 + risePerSecond * riseTime, 0.01);
+        run(fullScaleSine, 0.5); // at the sine's level
+        const auto [fallen, fallTime] = run(silence, 1.0);
+        EXPECT_NEAR(fallen, -fallPerSecond * fallTime, 0.01);
+    }
+}

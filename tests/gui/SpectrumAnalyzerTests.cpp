@@ -423,9 +423,11 @@ TEST_F(SpectrumAnalyzerViewTest, BlocksLongerThanTheWindowKeepTheirLast2048Sampl
     struct Case
     {
         bool toneInLastHalf;
-        float expectedLevel; // one frame from the -48 dB start: floor, or one 3.5 dB rise step
+        // One frame from the -48 dB start: the floor, or as far as the rise goes in the 4096
+        // samples the block spans (eight times 3.5 dB, one step per 512 samples at 48 kHz).
+        float expectedLevel;
     };
-    const Case cases[] = {{false, -48.0f}, {true, -44.5f}};
+    const Case cases[] = {{false, -48.0f}, {true, -48.0f + 8 * 3.5f}};
 
     for (const auto& c : cases)
     {
@@ -522,7 +524,8 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreDrawnIntoTheReadyPictureOncePerNewFrame
         analyzer->timerCallback();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds);
     const auto rightBuilds = analyzer->getRightProducer().getNumDrawablePathBuilds();
-    feed(left, tone, 4);
+    ToneSource otherTone{2000.0, 0.5f};
+    feed(left, otherTone, 4);
     analyzer->timerCallback();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
     EXPECT_EQ(analyzer->getNumReadyPictureBuilds(), pictures + 1);
