@@ -43,6 +43,7 @@ struct Setup
     bool moving = false;                   // every band always on its way to a new frequency (see below)
     bool countUpdates = false;             // with moving: the parameter updates count as well
     const Placement* placements = nullptr; // one per band; all Stereo when null
+    int auditionedBand = -1;               // the band the editor would have heard alone
 };
 
 // Six bands on every placement there is (one twice); in chain order, and alternating between the
@@ -82,6 +83,7 @@ void runProcessBlock(benchmark::State& state, Setup setup)
     }
     processor.setRateAndBufferSizeDetails(sampleRate, setup.blockSize);
     processor.prepareToPlay(sampleRate, setup.blockSize);
+    processor.setAuditionedBand(setup.auditionedBand);
 
     juce::AudioBuffer<float> source(setup.channels, setup.blockSize), block(setup.channels, setup.blockSize);
     fillNoise(source);
@@ -124,6 +126,11 @@ void BM_ProcessBlockDefaults(benchmark::State& state)
 void BM_ProcessBlockSixActiveBands(benchmark::State& state)
 {
     runProcessBlock(state, {});
+}
+// Band 3 heard alone (its fade long finished): the bands keep running under the audition.
+void BM_ProcessBlockSixActiveBandsAuditioned(benchmark::State& state)
+{
+    runProcessBlock(state, {.auditionedBand = 2});
 }
 void BM_ProcessBlockSixBandsPlaced(benchmark::State& state)
 {
@@ -262,6 +269,7 @@ void BM_SampleMajorSixBiquadFloor(benchmark::State& state)
 
 BENCHMARK(BM_ProcessBlockDefaults)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBands)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProcessBlockSixActiveBandsAuditioned)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixBandsPlaced)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixBandsPlacedAlternating)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProcessBlockSixActiveBandsMono)->Repetitions(5)->ReportAggregatesOnly(true);
