@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures what an open editor costs, with stereo audio paced at 48 kHz by a private JACK dummy
 # server behind an ALSA default device (packages: jackd2, libasound2-plugins, xvfb, xdotool). The
-# Standalone records a 2 kHz tone from a generator on the same server (its input unmuted), so
-# the analyzer and the meters move as they do with music playing.
+# Standalone runs at the server's 48 kHz and 512 samples (left to itself it opens the ALSA device
+# at 44.1 kHz, and the ALSA plug-in resamples) and records a 2 kHz tone from a generator on the
+# same server (its input unmuted), so the analyzer and the meters move as with music playing.
 #  1. tandrel_bench's editor cases: timer repaints per second, message-thread CPU, memory per
 #     extra editor, and process CPU with the editor open and closed in the same run.
 #  2. The Standalone app: process CPU with its window (and editor) on screen, then with the
@@ -48,6 +49,10 @@ cat > "$HOME/.config/Tandrel EQ.settings" <<'SETTINGS'
 <?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES>
   <VALUE name="shouldMuteInput" val="0"/>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="ALSA" audioOutputDeviceName="default" audioInputDeviceName="default"
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
+  </VALUE>
 </PROPERTIES>
 SETTINGS
 

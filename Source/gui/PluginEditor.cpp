@@ -169,7 +169,7 @@ void PluginEditor::updateAudition()
     responseCurve.setAuditionedBand(band);
 }
 
-void PluginEditor::timerCallback()
+void PluginEditor::tick()
 {
     mainPanel.analyzer->timerCallback();
     responseCurve.timerCallback();

@@ -26,7 +26,7 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    void tick() override;
     void valueChanged(juce::Value&) override;
 
     // Where the frequency readout is written and the area the timer refreshes around it.

@@ -110,7 +110,7 @@ TandrelBaseGUI::TandrelBaseGUI(TandrelProcessor& p, const Artwork& background)
     content.addChildComponent(*deleteOverlay);
 
     setLookAndFeel(&lookAndFeel);
-    startTimer(16);
+    startTimer(tickTimerMs);
 }
 
 TandrelBaseGUI::~TandrelBaseGUI()
@@ -219,7 +219,36 @@ void TandrelBaseGUI::resized()
 
 void TandrelBaseGUI::timerCallback()
 {
+    if (juce::Time::getMillisecondCounterHiRes() - lastDisplayTickMs < 100.0)
+        return;
+    // The display stopped refreshing the editor (it left the screen): the timer ticks again.
+    if (getTimerInterval() == watchTimerMs)
+        startTimer(tickTimerMs);
+    tick();
+}
+
+void TandrelBaseGUI::tick()
+{
     repaintMetersThatMoved();
+}
+
+void TandrelBaseGUI::displayRefreshed()
+{
+    // The display drives the clock while the editor is on screen; ticking the timer as well
+    // would only add wake-ups (and round trips through the message queue) of its own.
+    if (getTimerInterval() == tickTimerMs)
+        startTimer(watchTimerMs);
+    // Ticks follow a schedule of sixty a second: a display refreshing faster (or the 100 Hz the
+    // framework falls back to when a display names no rate) skips refreshes, so anything that
+    // moves a step per tick moves as fast on every display. A millisecond of slack takes a
+    // refresh that comes a little early; after a pause the schedule starts afresh.
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now + 1.0 < nextTickMs)
+        return;
+    nextTickMs = now - nextTickMs > tickPeriodMs ? now + tickPeriodMs : nextTickMs + tickPeriodMs;
+    lastDisplayTickMs = now;
+    ++displayTicks;
+    tick();
 }
 
 void TandrelBaseGUI::repaintMetersThatMoved()

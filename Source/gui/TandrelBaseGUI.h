@@ -33,7 +33,16 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    // The editor's clock, sixty ticks a second on average: driven by the display's refresh while
+    // the editor is on screen (no wake-ups of its own; the timer only watches, four times a
+    // second, that refreshes still come), by the timer every 16 ms otherwise. A call ticks
+    // unless the display ticked within the last 100 ms.
+    void timerCallback() final;
+    // One tick: everything that moves on screen is brought up to date.
+    virtual void tick();
+    // How many ticks the display's refresh has driven so far.
+    int getNumDisplayTicks() const noexcept { return displayTicks; }
+    static constexpr int tickTimerMs = 16, watchTimerMs = 250;
 
     // The user's scale of the design size (1 = 100 %).
     double getUserScale() const noexcept { return userScale; }
@@ -135,6 +144,13 @@ private:
     EditorSettings settings;
     double userScale = 1.0;
     bool sizeIsUsers = false;
+
+    // The display's refresh, thinned out to sixty ticks a second whatever its rate.
+    void displayRefreshed();
+    static constexpr double tickPeriodMs = 1000.0 / 60.0;
+    double nextTickMs = 0.0, lastDisplayTickMs = -1.0e9;
+    int displayTicks = 0;
+    juce::VBlankAttachment displayClock{this, [this] { displayRefreshed(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TandrelBaseGUI)
 };

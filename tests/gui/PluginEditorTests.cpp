@@ -576,3 +576,28 @@ TEST(EditorRefresh, OneClockDrivesTheAnalyzerAndTheCurve)
     EXPECT_GT(areas->requests, 0);
     editor.responseCurve.setCachedComponentImage(nullptr);
 }
+
+TEST(EditorRefresh, OnScreenTheDisplaysRefreshDrivesSixtyTicksASecondAndOffScreenTheTimer)
+{
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    EXPECT_EQ(editor.getTimerInterval(), PluginEditor::tickTimerMs) << "off screen";
+
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    ASSERT_TRUE(testsupport::runMessagesUntil([&] { return editor.getNumDisplayTicks() > 0; }));
+    EXPECT_EQ(editor.getTimerInterval(), PluginEditor::watchTimerMs) << "the display's refresh took over";
+    const auto ticks = editor.getNumDisplayTicks();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    pumpMessages(1000);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    const auto perSecond = (editor.getNumDisplayTicks() - ticks) / seconds;
+    // Whatever the display's rate (the virtual display here names none: 100 Hz).
+    EXPECT_GT(perSecond, 50.0);
+    EXPECT_LT(perSecond, 64.0);
+
+    editor.removeFromDesktop();
+    EXPECT_TRUE(
+        testsupport::runMessagesUntil([&] { return editor.getTimerInterval() == PluginEditor::tickTimerMs; }))
+        << "off screen again, the timer ticks";
+}
