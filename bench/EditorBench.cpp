@@ -19,6 +19,13 @@
 #include "gui/PluginEditor.h"
 #include "PluginProcessor.h"
 
+// The framework's own step of its message loop (defined for every platform, not in its headers):
+// dispatches the next event, sleeping until one arrives unless told to return at once.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 struct GuiRuntime
@@ -86,9 +93,20 @@ double anonymousResidentMegabytes()
     return 0.0;
 }
 
+// Runs the message loop for a while the way an application's loop runs: asleep until an event
+// arrives. (The framework's timed loop wakes every millisecond to look for events, a thousand
+// wake-ups a second that no host's or application's loop makes, and that weighed on every
+// figure here.) A 100 ms timer makes sure the loop comes round to see that the time is up.
 void run(double seconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil((int)(seconds * 1000));
+    struct Pacer final : juce::Timer
+    {
+        void timerCallback() override {}
+    } pacer;
+    pacer.startTimer(100);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
 }
 } // namespace
 
