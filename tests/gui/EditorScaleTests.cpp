@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "FileFaults.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
 #include "gui/EditorScale.h"
@@ -11,6 +12,8 @@
 #include "state/PluginParameter.h"
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <iostream>
 
 using testsupport::getPlain;
@@ -146,6 +149,92 @@ TEST_F(EditorScaleTest, SettingIsKeptPerUserAndSurvivesDamage)
         SCOPED_TRACE(row.contents);
         ASSERT_TRUE(settingsFile().replaceWithText(row.contents));
         EXPECT_EQ(EditorSettings().getScale(), row.scale);
+    }
+}
+
+// Each step of writing the settings made to fail in turn: the temporary file cannot be opened,
+// takes no bytes, takes only part of them, or a folder stands where the file or a file where its
+// folder should be. The save reports the failure, the older file stays whole with nothing left
+// beside it, the new choice stays live, and once the fault is gone the next save writes it.
+TEST_F(EditorScaleTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheChoice)
+{
+    struct Fault
+    {
+        const char* step;
+        bool olderFile;
+        std::function<std::shared_ptr<void>(const juce::File& target)> make;
+        std::function<void(const juce::File& target)> undo;
+    };
+    const auto none = [](const juce::File&) {};
+    const Fault faults[] = {
+        {"no file handle for the temporary", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedNoFreeFileHandles>();
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"temporary takes no bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(0);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"temporary takes 40 bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(40);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"a folder where the file goes", false,
+         [](const juce::File& target)
+         {
+             EXPECT_TRUE(target.createDirectory());
+             return std::shared_ptr<void>();
+         },
+         [](const juce::File& target) { EXPECT_TRUE(target.deleteRecursively()); }},
+        {"a file where its folder goes", false,
+         [](const juce::File& target)
+         {
+             EXPECT_TRUE(target.getParentDirectory().replaceWithText("not a folder"));
+             return std::shared_ptr<void>();
+         },
+         [](const juce::File& target) { EXPECT_TRUE(target.getParentDirectory().deleteFile()); }},
+    };
+
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.step);
+        ASSERT_TRUE(folder.deleteRecursively());
+        ASSERT_TRUE(folder.createDirectory());
+        if (fault.olderFile)
+            remember(1.5);
+
+        EditorSettings settings;
+        settings.setScale(2.0);
+        bool saved = true;
+        juce::String filesBefore, filesAfter;
+        {
+            auto active = fault.make(settingsFile());
+            filesBefore = testsupport::filesUnder(folder);
+            saved = settings.save();
+            filesAfter = testsupport::filesUnder(folder);
+        }
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(filesAfter, filesBefore);
+        if (fault.olderFile)
+            EXPECT_EQ(EditorSettings().getScale(), 1.5) << "the older file reads as it did";
+        EXPECT_EQ(settings.getScale(), 2.0) << "the choice stays live";
+
+        fault.undo(settingsFile());
+        EXPECT_TRUE(settings.save());
+        EXPECT_EQ(EditorSettings().getScale(), 2.0);
     }
 }
 
