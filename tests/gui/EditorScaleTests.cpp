@@ -340,6 +340,62 @@ TEST_F(EditorScaleTest, SizeMenuOffersTheStepsAndRemembersTheChoice)
     EXPECT_EQ(requests, 2);
 }
 
+// An editor that was painted at 100 % and then given another size shows exactly what an editor
+// opened at that size shows: nothing kept from the earlier size (a picture, a rendition, a place)
+// is left on screen. Band values, levels and gains differ from their defaults, so readouts,
+// meters, knobs, handles and strips all have something to show.
+TEST_F(EditorScaleTest, EditorGivenANewSizeLooksLikeOneOpenedAtThatSize)
+{
+    PluginProcessor processor;
+    testsupport::setPlain(processor.getState(), ParamIDs::inGain, 2.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::bandGain[1], 9.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::bandFrequency[3], 2500.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::dryWet, 0.4f);
+    processor.inputLevelLeft = 0.5f;
+    processor.inputLevelRight = 0.1f;
+    processor.outputLevelLeft = 0.25f;
+    processor.outputLevelRight = 0.7f;
+
+    // Runs the editor's timers for a while (meters ramp, analyzer redraws), then paints it.
+    auto settledPicture = [](PluginEditor& editor)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            runMessagesUntil([] { return false; }, 20);
+            editor.createComponentSnapshot(editor.getLocalBounds());
+        }
+        return editor.createComponentSnapshot(editor.getLocalBounds());
+    };
+
+    for (double scale : {0.75, 1.5, 2.0})
+    {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        remember(1.0);
+        PluginEditor resized(processor);
+        settledPicture(resized);
+        resized.setUserScale(scale);
+        const auto afterResize = settledPicture(resized);
+
+        remember(scale);
+        PluginEditor opened(processor);
+        ASSERT_EQ(opened.getUserScale(), scale);
+        const auto atOpening = settledPicture(opened);
+
+        ASSERT_EQ(afterResize.getBounds(), atOpening.getBounds());
+        int differing = 0;
+        for (int y = 0; y < atOpening.getHeight(); ++y)
+            for (int x = 0; x < atOpening.getWidth(); ++x)
+                differing +=
+                    editortest::channelDistance(afterResize.getPixelAt(x, y), atOpening.getPixelAt(x, y)) > 8;
+        EXPECT_EQ(differing, 0);
+        if (differing > 0)
+        {
+            testsupport::writeSnapshot(afterResize, "resized-to-" + juce::String(scale));
+            testsupport::writeSnapshot(atOpening, "opened-at-" + juce::String(scale));
+        }
+    }
+}
+
 TEST_F(EditorScaleTest, CornerOrHostResizingKeepsTheShapeAndBecomesTheNewScale)
 {
     PluginProcessor processor;
