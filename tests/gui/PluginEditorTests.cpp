@@ -681,6 +681,13 @@ TEST(EditorGestures, HostSeesWholeGesturesWithValuesInRangeAtEveryScale)
              [&] {
                  drag(areaIn(editor, *editor.qualityKnob).getCentre(), {0.0f, -40.0f});
              }},
+            {"gain knob fine wheel",
+             [&] {
+                 mouse.wheel(areaIn(editor, *editor.gainKnob).getCentre(), 0.22f,
+                             juce::ModifierKeys::ctrlModifier);
+             }},
+            {"gain knob Alt-click", [&]
+             { mouse.click(areaIn(editor, *editor.gainKnob).getCentre(), juce::ModifierKeys::altModifier); }},
             {"Q knob double-click",
              [&] { mouse.doubleClick(areaIn(editor, *editor.qualityKnob).getCentre()); }},
             {"dry/wet knob drag",
@@ -693,6 +700,12 @@ TEST(EditorGestures, HostSeesWholeGesturesWithValuesInRangeAtEveryScale)
              }},
             {"output gain slider wheel",
              [&] { mouse.wheel(areaIn(editor, *editor.mainPanel.outputGainSlider).getCentre(), -0.22f); }},
+            {"output gain slider fine wheel",
+             [&]
+             {
+                 mouse.wheel(areaIn(editor, *editor.mainPanel.outputGainSlider).getCentre(), 0.3f,
+                             juce::ModifierKeys::ctrlModifier);
+             }},
             {"handle drag",
              [&] {
                  drag(handle(1), {40.0f, -25.0f});
