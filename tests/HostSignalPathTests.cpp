@@ -21,7 +21,7 @@ protected:
 TEST_P(HostedSignalPath, EverySampleFollowsTheModelThroughChangesAndPreparations)
 {
     ASSERT_FALSE(hosttest::PrivateLv2Home::systemHasAnotherCopy());
-    for (unsigned seed = 101; seed <= 104; ++seed)
+    for (unsigned seed = 101; seed <= 108; ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         juce::String error;

@@ -488,7 +488,7 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
 // other settings: every sample follows the model, apart from single-precision rounding.
 TEST(ProcessorAgainstModel, EverySampleFollowsTheModelThroughChangesAndPreparations)
 {
-    for (unsigned seed = 1; seed <= 12; ++seed)
+    for (unsigned seed = 1; seed <= 32; ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PluginProcessor p, ranges;

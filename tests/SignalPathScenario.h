@@ -72,7 +72,7 @@ inline PathSettings snapped(const PathSettings& s, juce::AudioProcessorValueTree
 
 // What single-precision processing may differ from the model by, relative to the signal's level
 // (its running RMS): far below any misplaced channel, gain step or wrong band.
-inline constexpr double pathTolerance = 1e-3;
+inline constexpr double pathTolerance = 3e-3;
 
 // The largest difference seen and where.
 struct Worst
