@@ -60,16 +60,17 @@ class Mouse
 public:
     explicit Mouse(juce::Component& rootComponent) : root(rootComponent) {}
 
-    void press(juce::Point<float> position, int clicks = 1)
+    void press(juce::Point<float> position, int clicks = 1, juce::ModifierKeys held = {})
     {
         target = root.getComponentAt(position.roundToInt());
         ASSERT_NE(target, nullptr);
         downPosition = position;
         wasDragged = false;
-        target->mouseDown(eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+        target->mouseDown(
+            eventFor(*target, position, held.withFlags(juce::ModifierKeys::leftButtonModifier), clicks));
         if (clicks == 2 && target != nullptr)
             target->mouseDoubleClick(
-                eventFor(*target, position, juce::ModifierKeys::leftButtonModifier, clicks));
+                eventFor(*target, position, held.withFlags(juce::ModifierKeys::leftButtonModifier), clicks));
     }
 
     void dragTo(juce::Point<float> position)
@@ -88,9 +89,9 @@ public:
         target = nullptr;
     }
 
-    void click(juce::Point<float> position)
+    void click(juce::Point<float> position, juce::ModifierKeys held = {})
     {
-        press(position);
+        press(position, 1, held);
         release();
     }
 
@@ -102,7 +103,7 @@ public:
         release(2);
     }
 
-    void wheel(juce::Point<float> position, float deltaY)
+    void wheel(juce::Point<float> position, float deltaY, juce::ModifierKeys mods = {})
     {
         auto* under = root.getComponentAt(position.roundToInt());
         ASSERT_NE(under, nullptr);
@@ -113,7 +114,7 @@ public:
         details.isSmooth = false;
         details.isInertial = false;
         const auto local = under->getLocalPoint(&root, position);
-        under->mouseWheelMove(mouseEvent(*under, local, juce::ModifierKeys(), local, 0), details);
+        under->mouseWheelMove(mouseEvent(*under, local, mods, local, 0), details);
     }
 
 private:

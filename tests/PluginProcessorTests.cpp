@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ProcessorTestSupport.h"
+#include "SignalPathScenario.h"
 
 using namespace testsupport;
 using Record = Filter<float>::Parameter;
@@ -477,6 +478,25 @@ TEST_F(ProcessorTest, ProcessBlockAllocatesNothingWhileBandsChangeOnAnyThread)
     for (int band = 0; band < 6; ++band)
         EXPECT_EQ(processor.getEqualizer().getBand(band).getCurrentParameter(), expected[(size_t)band])
             << band;
+}
+
+//==============================================================================
+// The whole path against the model written from the documentation (SignalPathModel.h)
+
+// Random settings over every range, a different signal on each side, random block sizes, gains
+// and the mix moving between blocks, bands moving while audio plays and a second preparation with
+// other settings: every sample follows the model, apart from single-precision rounding.
+TEST(ProcessorAgainstModel, EverySampleFollowsTheModelThroughChangesAndPreparations)
+{
+    for (unsigned seed = 1; seed <= 32; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PluginProcessor p, ranges;
+        PathRun run{p, [&p](const PathValue& v) { setPlain(p, v.id, v.plain); }, ranges.getState()};
+        runPathScenario(run, seed);
+        EXPECT_LT(run.exact.difference, pathTolerance) << run.exact.where;
+        EXPECT_LT(run.settled.difference, pathTolerance) << run.settled.where;
+    }
 }
 
 //==============================================================================

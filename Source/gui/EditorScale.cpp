@@ -40,7 +40,10 @@ juce::PropertiesFile::Options settingsOptions(juce::InterProcessLock& lock)
     options.folderName = "Tandrel";
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 500;
+    // The file is written by EditorSettings::save, never by the properties file itself, whose
+    // write replaces the old file even when the new one was written only in part.
+    options.millisecondsBeforeSaving = -1;
+    options.doNotSave = true;
     options.processLock = &lock;
     return options;
 }
@@ -55,7 +58,7 @@ EditorSettings::EditorSettings(const juce::File& file) : lock("TandrelEQEditorSe
 
 EditorSettings::~EditorSettings()
 {
-    properties->saveIfNeeded();
+    save();
 }
 
 juce::File EditorSettings::defaultFile()
@@ -82,10 +85,48 @@ void EditorSettings::setScale(double scale)
 {
     scale = editorScale::limit(scale);
     if (std::abs(scale - getScale()) > 1.0e-9 || !properties->containsKey(scaleKey))
+    {
         properties->setValue(scaleKey, scale);
+        startTimer(500);
+    }
+}
+
+void EditorSettings::timerCallback()
+{
+    save();
 }
 
 bool EditorSettings::save()
 {
-    return properties->saveIfNeeded();
+    stopTimer();
+    if (!properties->needsToBeSaved())
+        return true;
+
+    const juce::InterProcessLock::ScopedLockType locked(lock);
+    const auto file = properties->getFile();
+    if (!locked.isLocked() || file.isDirectory() || !file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::MemoryOutputStream text;
+    if (const auto xml = properties->createXml("PROPERTIES"))
+        xml->writeTo(text);
+
+    // Through a temporary file beside the old one, replaced only once every byte is on disk: a
+    // short write (a full disk, a file size limit) can pass unnoticed by the stream's status, so
+    // the size on disk decides.
+    juce::TemporaryFile temporary(file);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(text.getData(), text.getDataSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    if (temporary.getFile().getSize() != (juce::int64)text.getDataSize() ||
+        !temporary.overwriteTargetFileWithTemporary())
+        return false;
+
+    properties->setNeedsToBeSaved(false);
+    return true;
 }

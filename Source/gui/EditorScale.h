@@ -31,7 +31,7 @@ double scaleForSize(int width, int height);
 // editor opens, so every instance and session starts from the last choice; changes are written
 // half a second after the last one (and when the editor closes) through a temporary file that
 // replaces the old one, under a lock shared with other processes.
-class EditorSettings final
+class EditorSettings final : private juce::Timer
 {
 public:
     EditorSettings();
@@ -42,10 +42,13 @@ public:
 
     double getScale() const;
     void setScale(double scale);
-    // Writes pending changes now; false when the file could not be written.
+    // Writes pending changes now; false when the file could not be written (the older file is
+    // then left whole and the change stays pending).
     bool save();
 
 private:
+    void timerCallback() override;
+
     juce::InterProcessLock lock;
     std::unique_ptr<juce::PropertiesFile> properties;
 

@@ -35,6 +35,29 @@ void SliderBase::mouseUp(const juce::MouseEvent& e)
     juce::Slider::mouseUp(e);
 }
 
+void SliderBase::startedDragging()
+{
+    gestureOpen = true;
+}
+
+void SliderBase::stoppedDragging()
+{
+    gestureOpen = false;
+}
+
+void SliderBase::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    // The second press of a double-click has already begun a gesture, which its release ends; the
+    // framework would begin another one inside it, and a host would see a gesture begin while one
+    // is open. The reset happens inside the open one instead.
+    if (gestureOpen && isDoubleClickReturnEnabled())
+    {
+        setValue(getDoubleClickReturnValue(), juce::sendNotificationSync);
+        return;
+    }
+    juce::Slider::mouseDoubleClick(e);
+}
+
 void SliderBase::modifierKeysChanged(const juce::ModifierKeys& mods)
 {
     // The framework measures a drag from where the button went down, so the next move recomputes

@@ -20,12 +20,17 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void mouseUp(const juce::MouseEvent&) override;
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
     void modifierKeysChanged(const juce::ModifierKeys&) override;
+    void startedDragging() override;
+    void stoppedDragging() override;
 
     int normalSensitivity = 250;
     int fineSensitivity = 5000;
 
 private:
+    bool gestureOpen = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SliderBase)
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "FileFaults.h"
 #include "PluginProcessor.h"
 #include "TestSupport.h"
 #include "gui/EditorScale.h"
@@ -11,6 +12,8 @@
 #include "state/PluginParameter.h"
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <iostream>
 
 using testsupport::getPlain;
@@ -149,6 +152,92 @@ TEST_F(EditorScaleTest, SettingIsKeptPerUserAndSurvivesDamage)
     }
 }
 
+// Each step of writing the settings made to fail in turn: the temporary file cannot be opened,
+// takes no bytes, takes only part of them, or a folder stands where the file or a file where its
+// folder should be. The save reports the failure, the older file stays whole with nothing left
+// beside it, the new choice stays live, and once the fault is gone the next save writes it.
+TEST_F(EditorScaleTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheChoice)
+{
+    struct Fault
+    {
+        const char* step;
+        bool olderFile;
+        std::function<std::shared_ptr<void>(const juce::File& target)> make;
+        std::function<void(const juce::File& target)> undo;
+    };
+    const auto none = [](const juce::File&) {};
+    const Fault faults[] = {
+        {"no file handle for the temporary", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedNoFreeFileHandles>();
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"temporary takes no bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(0);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"temporary takes 40 bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(40);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         },
+         none},
+        {"a folder where the file goes", false,
+         [](const juce::File& target)
+         {
+             EXPECT_TRUE(target.createDirectory());
+             return std::shared_ptr<void>();
+         },
+         [](const juce::File& target) { EXPECT_TRUE(target.deleteRecursively()); }},
+        {"a file where its folder goes", false,
+         [](const juce::File& target)
+         {
+             EXPECT_TRUE(target.getParentDirectory().replaceWithText("not a folder"));
+             return std::shared_ptr<void>();
+         },
+         [](const juce::File& target) { EXPECT_TRUE(target.getParentDirectory().deleteFile()); }},
+    };
+
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.step);
+        ASSERT_TRUE(folder.deleteRecursively());
+        ASSERT_TRUE(folder.createDirectory());
+        if (fault.olderFile)
+            remember(1.5);
+
+        EditorSettings settings;
+        settings.setScale(2.0);
+        bool saved = true;
+        juce::String filesBefore, filesAfter;
+        {
+            auto active = fault.make(settingsFile());
+            filesBefore = testsupport::filesUnder(folder);
+            saved = settings.save();
+            filesAfter = testsupport::filesUnder(folder);
+        }
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(filesAfter, filesBefore);
+        if (fault.olderFile)
+            EXPECT_EQ(EditorSettings().getScale(), 1.5) << "the older file reads as it did";
+        EXPECT_EQ(settings.getScale(), 2.0) << "the choice stays live";
+
+        fault.undo(settingsFile());
+        EXPECT_TRUE(settings.save());
+        EXPECT_EQ(EditorSettings().getScale(), 2.0);
+    }
+}
+
 TEST_F(EditorScaleTest, EditorOpensAtTheRememberedScaleWithEveryWidgetAtItsScaledPlace)
 {
     PluginProcessor processor;
@@ -249,6 +338,62 @@ TEST_F(EditorScaleTest, SizeMenuOffersTheStepsAndRemembersTheChoice)
     EXPECT_EQ(requests, 1);
     editortest::click(editor.topPanel, {1000.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(requests, 2);
+}
+
+// An editor that was painted at 100 % and then given another size shows exactly what an editor
+// opened at that size shows: nothing kept from the earlier size (a picture, a rendition, a place)
+// is left on screen. Band values, levels and gains differ from their defaults, so readouts,
+// meters, knobs, handles and strips all have something to show.
+TEST_F(EditorScaleTest, EditorGivenANewSizeLooksLikeOneOpenedAtThatSize)
+{
+    PluginProcessor processor;
+    testsupport::setPlain(processor.getState(), ParamIDs::inGain, 2.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::bandGain[1], 9.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::bandFrequency[3], 2500.0f);
+    testsupport::setPlain(processor.getState(), ParamIDs::dryWet, 0.4f);
+    processor.inputLevelLeft = 0.5f;
+    processor.inputLevelRight = 0.1f;
+    processor.outputLevelLeft = 0.25f;
+    processor.outputLevelRight = 0.7f;
+
+    // Runs the editor's timers for a while (meters ramp, analyzer redraws), then paints it.
+    auto settledPicture = [](PluginEditor& editor)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            runMessagesUntil([] { return false; }, 20);
+            editor.createComponentSnapshot(editor.getLocalBounds());
+        }
+        return editor.createComponentSnapshot(editor.getLocalBounds());
+    };
+
+    for (double scale : {0.75, 1.5, 2.0})
+    {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        remember(1.0);
+        PluginEditor resized(processor);
+        settledPicture(resized);
+        resized.setUserScale(scale);
+        const auto afterResize = settledPicture(resized);
+
+        remember(scale);
+        PluginEditor opened(processor);
+        ASSERT_EQ(opened.getUserScale(), scale);
+        const auto atOpening = settledPicture(opened);
+
+        ASSERT_EQ(afterResize.getBounds(), atOpening.getBounds());
+        int differing = 0;
+        for (int y = 0; y < atOpening.getHeight(); ++y)
+            for (int x = 0; x < atOpening.getWidth(); ++x)
+                differing +=
+                    editortest::channelDistance(afterResize.getPixelAt(x, y), atOpening.getPixelAt(x, y)) > 8;
+        EXPECT_EQ(differing, 0);
+        if (differing > 0)
+        {
+            testsupport::writeSnapshot(afterResize, "resized-to-" + juce::String(scale));
+            testsupport::writeSnapshot(atOpening, "opened-at-" + juce::String(scale));
+        }
+    }
 }
 
 TEST_F(EditorScaleTest, CornerOrHostResizingKeepsTheShapeAndBecomesTheNewScale)

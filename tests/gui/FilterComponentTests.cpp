@@ -3,12 +3,15 @@
 // of the type reaching the icon on the message thread.
 #include <gtest/gtest.h>
 
+#include <BinaryData.h>
+
 #include "ResponseCurveTest.h"
 #include "TestSupport.h"
 #include "dsp/BandType.h"
 #include "gui/FilterComponent.h"
 #include "state/PluginParameter.h"
 
+#include <string>
 #include <thread>
 
 using curvetest::runMessageLoopFor;
@@ -153,6 +156,76 @@ TEST_F(ResponseCurveTest, DoubleClickOnAValueFieldRestoresTheDefault)
         ASSERT_NEAR(get(c.id), c.changed, 0.01f);
         mouse->doubleClick(stripField(*curve, 1, c.field));
         EXPECT_NEAR(get(c.id), c.expectedDefault, 0.006f);
+    }
+}
+
+// Each band type shows its own icon: the strip's icon area, painted at 100 % and at the other
+// editor scales, matches that type's drawing made at the same scale (and not any other type's).
+TEST_F(ResponseCurveTest, EachBandTypeShowsItsOwnIconAtEveryScale)
+{
+    struct Icon
+    {
+        BandType type;
+        const char* data;
+        int size;
+    };
+    const Icon icons[] = {
+        {BandType::HighPass, BinaryData::lowCut_svg, BinaryData::lowCut_svgSize},
+        {BandType::LowShelf, BinaryData::lowShelf_svg, BinaryData::lowShelf_svgSize},
+        {BandType::Peak1, BinaryData::peak_svg, BinaryData::peak_svgSize},
+        {BandType::Peak2, BinaryData::peak_svg, BinaryData::peak_svgSize},
+        {BandType::HighShelf, BinaryData::highShelf_svg, BinaryData::highShelf_svgSize},
+        {BandType::LowPass, BinaryData::highcut_svg, BinaryData::highcut_svgSize},
+    };
+    // Left of the value fields, below the selection frame's top edge.
+    const juce::Rectangle<int> iconArea(4, 6, 36, 40);
+    processor.selectedBand = 0; // no frame on the strip looked at
+
+    for (float scale : {0.75f, 1.0f, 1.5f, 2.0f})
+    {
+        // A snapshot's size is rounded to whole pixels and its scale follows on each axis.
+        auto* strip = curve->getChildComponent(2);
+        const int width = juce::roundToInt((float)strip->getWidth() * scale),
+                  height = juce::roundToInt((float)strip->getHeight() * scale);
+        auto drawing = [&](const Icon& icon)
+        {
+            juce::Image image(juce::Image::ARGB, width, height, true);
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale((float)width / (float)strip->getWidth(),
+                                                        (float)height / (float)strip->getHeight()));
+            juce::Drawable::createFromImageData(icon.data, (size_t)icon.size)->drawAt(g, 1.0f, 7.0f, 1.0f);
+            return image;
+        };
+        // Pixels of the icon area whose colour differs by more than `tolerance` in any channel.
+        auto differing = [&](const juce::Image& a, const juce::Image& b)
+        {
+            int count = 0;
+            const auto area = iconArea.toFloat()
+                                  .transformedBy(juce::AffineTransform::scale(scale))
+                                  .getSmallestIntegerContainer();
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                    count +=
+                        editortest::channelDistance(p, q) > 24 || std::abs(p.getAlpha() - q.getAlpha()) > 24;
+                }
+            return count;
+        };
+
+        for (const auto& icon : icons)
+        {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", type " + std::to_string((int)icon.type));
+            set(ParamIDs::bandType[2], (float)icon.type);
+            testsupport::runMessagesUntil([] { return false; }, 30);
+            const auto shown = strip->createComponentSnapshot(strip->getLocalBounds(), true, scale);
+            const auto own = drawing(icon);
+            EXPECT_LE(differing(shown, own), 4) << "the type's own icon";
+            for (const auto& other : icons)
+                if (other.data != icon.data)
+                    EXPECT_GT(differing(shown, drawing(other)), 20)
+                        << "like the icon of type " << (int)other.type;
+        }
     }
 }
 

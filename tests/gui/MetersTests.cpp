@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace
@@ -87,4 +88,41 @@ TEST(VUMeter, LevelsMapToWholeDecibelsOfAttenuation)
                                              {std::nanf(""), 100.0f}};
     for (const auto& [level, attenuation] : cases)
         EXPECT_EQ(VUMeter::attenuationFor(level), attenuation) << level;
+}
+
+// Each bar shows its own channel: different levels on the two sides (and then swapped), drawn at
+// 100 % and at the other editor scales, give each bar the height of its own level, scaled.
+TEST(VUMeter, EachBarShowsItsOwnChannelAtEveryScale)
+{
+    constexpr int width = 18, height = 247;
+    // The middle of each bar, in design pixels.
+    constexpr float leftBarMiddle = 0.07f * width, rightBarMiddle = 0.93f * width;
+    const std::pair<float, float> levels[] = {{0.5f, 0.1f}, {0.1f, 0.5f}, {1.0f, 0.0f}, {0.0f, 0.25f}};
+
+    for (float scale : {0.75f, 1.0f, 1.5f, 2.0f})
+        for (const auto& [leftLevel, rightLevel] : levels)
+        {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", levels " + std::to_string(leftLevel) +
+                         " and " + std::to_string(rightLevel));
+            std::atomic<float> left{leftLevel}, right{rightLevel};
+            VUMeter meter(left, right);
+            meter.setBounds(0, 0, width, height);
+            juce::Image picture;
+            for (int i = 0; i < 6; ++i) // the five-step ramp, then settled
+                picture = meter.createComponentSnapshot(meter.getLocalBounds(), true, scale);
+            ASSERT_EQ(picture.getHeight(), juce::roundToInt(height * scale));
+
+            auto barHeight = [&picture](float designX, float s)
+            {
+                const int x = (int)(designX * s);
+                for (int y = 0; y < picture.getHeight(); ++y)
+                    if (picture.getPixelAt(x, y).getAlpha() >= 128)
+                        return picture.getHeight() - y;
+                return 0;
+            };
+            auto expected = [&](float level)
+            { return height * scale * (1.0f - VUMeter::attenuationFor(level) / 100.0f); };
+            EXPECT_NEAR(barHeight(leftBarMiddle, scale), expected(leftLevel), 1.0 + scale) << "left bar";
+            EXPECT_NEAR(barHeight(rightBarMiddle, scale), expected(rightLevel), 1.0 + scale) << "right bar";
+        }
 }

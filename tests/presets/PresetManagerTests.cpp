@@ -5,12 +5,16 @@
 
 #include "state/PluginParameter.h"
 #include "presets/PresetManager.h"
+#include "FileFaults.h"
 #include "StateOnlyProcessor.h"
 #include "TestSupport.h"
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
@@ -504,6 +508,85 @@ TEST_F(PresetManagerTest, SaveThatCannotBeWrittenKeepsTheOlderFileIntact)
     EXPECT_EQ(manager->getCurrentPresetName(), "JAZZ");
 }
 
+// Each step of a save made to fail in turn: the temporary file cannot be opened, it takes no
+// bytes at all, it takes only part of them, and the final replace meets a folder where the
+// preset should go. The save reports the failure, every file is as it was (the older preset
+// whole, no temporary left behind), the user's edits stay live, and once the fault is gone the
+// same save succeeds.
+TEST_F(PresetManagerTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheEdits)
+{
+    struct Fault
+    {
+        const char* step;
+        bool olderFile; // a preset of that name exists before the save
+        std::function<std::shared_ptr<void>(const juce::File& target)> make;
+    };
+    const Fault faults[] = {
+        {"no file handle for the temporary", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedNoFreeFileHandles>();
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         }},
+        {"temporary takes no bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(0);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         }},
+        {"temporary takes 100 bytes", true,
+         [](const juce::File&)
+         {
+             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(100);
+             EXPECT_TRUE(fault->isActive());
+             return fault;
+         }},
+        {"a folder where the preset goes", false,
+         [](const juce::File& target)
+         {
+             EXPECT_TRUE(target.createDirectory());
+             EXPECT_TRUE(target.getChildFile("inside.txt").replaceWithText("kept"));
+             return std::shared_ptr<void>();
+         }},
+    };
+
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.step);
+        folder.deleteRecursively();
+        ASSERT_TRUE(folder.createDirectory());
+        const auto target = folder.getChildFile("Keep.preset");
+        if (fault.olderFile)
+            writeUserPreset("Keep", 2.0f);
+        manager->loadPreset({"JAZZ", true});
+        setGain(9.0f);
+
+        bool saved = true;
+        juce::String filesBefore, filesAfter;
+        {
+            auto active = fault.make(target);
+            filesBefore = testsupport::filesUnder(folder);
+            saved = manager->savePreset("Keep");
+            filesAfter = testsupport::filesUnder(folder);
+        }
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(filesAfter, filesBefore);
+        EXPECT_FLOAT_EQ(gain(), 9.0f) << "the edits stay live";
+        EXPECT_EQ(manager->getCurrentPresetName(), "JAZZ");
+
+        // The fault gone, the same save goes through.
+        if (target.isDirectory())
+            ASSERT_TRUE(target.deleteRecursively());
+        EXPECT_TRUE(manager->savePreset("Keep"));
+        setGain(0.0f);
+        manager->loadPreset({"Keep", false});
+        EXPECT_FLOAT_EQ(gain(), 9.0f);
+    }
+}
+
 TEST_F(PresetManagerTest, UnusableValueInAPresetSkipsOnlyThatParameter)
 {
     for (const juce::String bad : {"nan", "inf", "-inf", "1e999", "ten", ""})
@@ -520,6 +603,97 @@ TEST_F(PresetManagerTest, UnusableValueInAPresetSkipsOnlyThatParameter)
         EXPECT_FLOAT_EQ(gain(), -4.0f);
         EXPECT_FLOAT_EQ(testsupport::getPlain(state(), "eqGain_2"), 5.0f);
         EXPECT_EQ(manager->getCurrentPresetName(), "Odd");
+    }
+}
+
+namespace
+{
+void randomise(juce::AudioProcessor& p, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost(unit(rng));
+}
+
+std::map<juce::String, float> plainValues(juce::AudioProcessor& p)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1(ranged->getValue());
+    return values;
+}
+} // namespace
+
+// Random values for every parameter, saved as a preset, edited away and loaded again: every
+// parameter comes back to its value, skewed ranges included.
+TEST_F(PresetManagerTest, RandomValuesOfEveryParameterComeBackFromASavedPreset)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        randomise(*processor, rng);
+        const auto wanted = plainValues(*processor);
+        ASSERT_TRUE(manager->savePreset("Random"));
+        randomise(*processor, rng);
+        manager->loadPreset({"Random", false});
+        const auto got = plainValues(*processor);
+        for (const auto& [id, value] : wanted)
+            EXPECT_FLOAT_EQ(got.at(id), value) << id;
+    }
+}
+
+// Each parameter left out of a preset in turn: a preset sets everything, so the one it does not
+// mention takes its default (in its own units) and every other one the preset's value.
+TEST_F(PresetManagerTest, ParameterLeftOutOfAPresetTakesItsDefaultAndTheRestLoad)
+{
+    std::mt19937 rng(7);
+    randomise(*processor, rng);
+    const auto wanted = plainValues(*processor);
+    auto tree = state().copyState();
+    tree.setProperty(PresetManager::presetNameProperty, "Partial", nullptr);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        auto* left = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        ASSERT_NE(left, nullptr);
+        const auto id = left->getParameterID();
+        SCOPED_TRACE(id);
+        auto partial = tree.createCopy();
+        partial.removeChild(partial.getChildWithProperty("id", id), nullptr);
+        ASSERT_TRUE(partial.createXml()->writeTo(folder.getChildFile("Partial.preset")));
+
+        randomise(*processor, rng);
+        manager->loadPreset({"Partial", false});
+
+        const auto got = plainValues(*processor);
+        EXPECT_FLOAT_EQ(got.at(id), left->convertFrom0to1(left->getDefaultValue()))
+            << "the parameter left out";
+        for (const auto& [other, value] : wanted)
+            if (other != id)
+                EXPECT_FLOAT_EQ(got.at(other), value) << other;
+        EXPECT_EQ(manager->getCurrentPresetName(), "Partial");
+    }
+}
+
+// Stored texts that are only partly numbers are refused like any other unusable value.
+TEST_F(PresetManagerTest, TextsThatAreOnlyPartlyNumbersAreRefused)
+{
+    for (const juce::String bad : {"1.2.3", "5-", "1e", "1e+", "--1", "+-1", ".", "-", "e5", "1,5", "0x10",
+                                   "12abc", "1 2", "3dB", "4.."})
+    {
+        SCOPED_TRACE("value \"" + bad + "\"");
+        setGain(-4.0f);
+        auto tree = makePresetTree("Odd", 0.0f);
+        tree.getChildWithProperty("id", gainId).setProperty("value", bad, nullptr);
+        tree.getChildWithProperty("id", "eqGain_2").setProperty("value", "5", nullptr);
+        ASSERT_TRUE(tree.createXml()->writeTo(folder.getChildFile("Odd.preset")));
+
+        manager->loadPreset({"Odd", false});
+
+        EXPECT_FLOAT_EQ(gain(), -4.0f);
+        EXPECT_FLOAT_EQ(testsupport::getPlain(state(), "eqGain_2"), 5.0f);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+#include <string>
 
 #include "ExpectedParameters.h"
 #include "ProcessorTestSupport.h"
@@ -210,6 +212,147 @@ TEST(ProcessorState, UnusableValuesInAChunkSkipOnlyTheirParameters)
         reopened.setStateInformation(saved.getData(), (int)saved.getSize());
         EXPECT_FLOAT_EQ(getPlain(reopened, "eqGain_1"), -5.0f);
         EXPECT_FLOAT_EQ(getPlain(reopened, "eqGain_2"), 7.0f);
+    }
+}
+
+namespace
+{
+// Every parameter at a random point of its host range, so skewed ranges are covered end to end.
+void randomise(juce::AudioProcessor& p, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost(unit(rng));
+}
+
+// Each parameter's plain value, by identifier.
+std::map<juce::String, float> plainValues(PluginProcessor& p)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1(ranged->getValue());
+    return values;
+}
+
+void restore(PluginProcessor& p, const juce::MemoryBlock& chunk)
+{
+    p.setStateInformation(chunk.getData(), (int)chunk.getSize());
+}
+
+// The bands hold what the parameters say, with nothing left for later.
+void expectBandsFollowTheParameters(PluginProcessor& p)
+{
+    EXPECT_FALSE(p.getEqualizer().hasPendingUpdate());
+    const auto expected = makeBandRecords(p.getParameterReferences());
+    for (int band = 0; band < 6; ++band)
+        EXPECT_EQ(p.getEqualizer().getBand(band).getCurrentParameter(), expected[(size_t)band])
+            << "band " << band;
+}
+} // namespace
+
+// Random values for every parameter, saved and restored into a fresh instance and into one
+// holding other values: every parameter comes back to its value, the bands follow, and saving
+// again gives the same session.
+TEST(ProcessorState, RandomValuesOfEveryParameterRestoreIntoFreshAndUsedInstances)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        PluginProcessor source, fresh, used;
+        randomise(source, rng);
+        randomise(used, rng);
+        const auto chunk = saveState(source);
+        const auto wanted = plainValues(source);
+
+        for (auto* target : {&fresh, &used})
+        {
+            SCOPED_TRACE(target == &fresh ? "fresh" : "holding other values");
+            restore(*target, chunk);
+            const auto got = plainValues(*target);
+            for (const auto& [id, value] : wanted)
+                EXPECT_FLOAT_EQ(got.at(id), value) << id;
+            expectBandsFollowTheParameters(*target);
+            EXPECT_TRUE(target->getState().copyState().isEquivalentTo(source.getState().copyState()));
+        }
+    }
+}
+
+// Each parameter left out of a session in turn, restored into an instance holding other values:
+// the one left out keeps the value it holds, in its own units (one added after the first release
+// takes its default, as sessions saved before it existed sound that way), and every other one
+// takes the session's value.
+TEST(ProcessorState, ParameterLeftOutOfASessionKeepsItsValueAndTheRestLoad)
+{
+    std::mt19937 rng(42);
+    PluginProcessor source;
+    randomise(source, rng);
+    const auto tree = source.getState().copyState();
+    const auto wanted = plainValues(source);
+
+    for (auto* parameter : source.getParameters())
+    {
+        auto* left = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        ASSERT_NE(left, nullptr);
+        const auto id = left->getParameterID();
+        SCOPED_TRACE(id);
+
+        PluginProcessor p;
+        randomise(p, rng);
+        const auto before = plainValues(p);
+        auto partial = tree.createCopy();
+        partial.removeChild(partial.getChildWithProperty("id", id), nullptr);
+        ASSERT_EQ(partial.getNumChildren(), tree.getNumChildren() - 1);
+        restore(p, chunkOf(partial));
+
+        const auto got = plainValues(p);
+        const float kept =
+            left->getVersionHint() <= 1 ? before.at(id) : left->convertFrom0to1(left->getDefaultValue());
+        EXPECT_FLOAT_EQ(got.at(id), kept) << "the parameter left out";
+        for (const auto& [other, value] : wanted)
+            if (other != id)
+                EXPECT_FLOAT_EQ(got.at(other), value) << other;
+        expectBandsFollowTheParameters(p);
+    }
+}
+
+// Stored texts that begin like numbers but are not wholly numbers are refused like any other
+// unusable value (the parameter keeps its value, the rest of the session loads); texts that are
+// whole numbers, spaces around them or not, load as those numbers.
+TEST(ProcessorState, TextsThatAreOnlyPartlyNumbersAreRefused)
+{
+    const char* const refused[] = {"1.2.3", "5-",  "1e",  "1e+",   "--1",   "+-1",   ".",
+                                   "-",     "+",   "e5",  "1,5",   "0x10",  "12abc", "1 2",
+                                   "1e5e",  "3dB", "4..", "1e999", "-1e999"};
+    for (const char* text : refused)
+    {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        PluginProcessor source, p;
+        setPlain(p, "eqGain_1", -5.0f);
+        auto tree = source.getState().copyState();
+        tree.getChildWithProperty("id", "eqGain_1").setProperty("value", text, nullptr);
+        tree.getChildWithProperty("id", "eqGain_2").setProperty("value", "7", nullptr);
+        restore(p, chunkOf(tree));
+        EXPECT_FLOAT_EQ(getPlain(p, "eqGain_1"), -5.0f);
+        EXPECT_FLOAT_EQ(getPlain(p, "eqGain_2"), 7.0f);
+    }
+
+    const struct
+    {
+        const char* text;
+        float value;
+    } accepted[] = {{"3", 3.0f},  {" 3 ", 3.0f}, {"-4.5", -4.5f}, {"+2", 2.0f}, {"1e1", 10.0f},
+                    {".5", 0.5f}, {"5.", 5.0f},  {"-2E0", -2.0f}, {"99", 24.0f}};
+    for (const auto& row : accepted)
+    {
+        SCOPED_TRACE(std::string("\"") + row.text + "\"");
+        PluginProcessor source, p;
+        setPlain(p, "eqGain_1", -5.0f);
+        auto tree = source.getState().copyState();
+        tree.getChildWithProperty("id", "eqGain_1").setProperty("value", row.text, nullptr);
+        restore(p, chunkOf(tree));
+        EXPECT_FLOAT_EQ(getPlain(p, "eqGain_1"), row.value);
     }
 }
 
