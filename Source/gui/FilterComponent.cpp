@@ -220,7 +220,10 @@ void FilterComponent::mouseWheelMove(const juce::MouseEvent&, const juce::MouseW
     else if (next > maxTypeIndex)
         next = 0;
 
+    // One step is one edit: hosts record it as a whole gesture.
+    band.type.beginChangeGesture();
     band.type.setValueNotifyingHost(band.type.convertTo0to1((float)next));
+    band.type.endChangeGesture();
     repaint();
 }
 

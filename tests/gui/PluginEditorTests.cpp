@@ -605,6 +605,8 @@ TEST(EditorRefresh, OnScreenTheDisplaysRefreshDrivesSixtyTicksASecondAndOffScree
     EXPECT_TRUE(
         testsupport::runMessagesUntil([&] { return editor.getTimerInterval() == PluginEditor::tickTimerMs; }))
         << "off screen again, the timer ticks";
+}
+
 //==============================================================================
 // What a host sees of the editor's gestures
 
@@ -809,9 +811,7 @@ TEST(EditorGestures, HostSeesWholeGesturesWithValuesInRangeAtEveryScale)
 }
 
 // The wheel over a band strip steps the band's type; a host must hear that as a whole gesture too.
-// Disabled: today the strip sets the type without a gesture (FilterComponent::mouseWheelMove), so
-// hosts record it as a change outside any gesture. Enable with the fix.
-TEST(EditorGestures, DISABLED_StripWheelChangesTheTypeInsideAGesture)
+TEST(EditorGestures, StripWheelChangesTheTypeInsideAGesture)
 {
     PluginProcessor processor;
     PluginEditor editor(processor);
