@@ -23,9 +23,7 @@ app="${1:-$here/build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ}"
 screen=1600x1000
 name=e2e-audition
 source "$here/scripts/lib/session.sh"
-for tool in jackd jack_metro jack_lsp; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool (package jackd2)"
-done
+source "$here/scripts/lib/paced-audio.sh"
 
 # Design coordinates (1250 x 375): the handles of bands 1 and 6 (20 Hz and 20 kHz at 0 dB), the
 # type icons of the strips of bands 3 and 6, the SOLO switch, and a point on the background.
@@ -36,38 +34,7 @@ strip6=(891 302)
 solo=(292 104)
 away=(1240 200)
 
-# Paced audio: a JACK dummy server at 48 kHz, a 2 kHz tone generator on it, and an ALSA default
-# device that plays to the server and records the tone.
-export JACK_DEFAULT_SERVER="tandrel-e2e-$$"
-cat > "$HOME/.asoundrc" <<'ALSA'
-pcm.!default {
-    type plug
-    slave.pcm "tandreljack"
-}
-pcm.tandreljack {
-    type jack
-    playback_ports { 0 system:playback_1 1 system:playback_2 }
-    capture_ports { 0 tone:60_bpm 1 tone:60_bpm }
-}
-ALSA
-jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 >"$out/jackd.log" 2>&1 &
-also_stop+=($!)
-for _ in $(seq 1 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.2; done
-# One beat a second lasting all but 10 ms of it, rising and falling over 20 ms: an almost
-# steady tone (the generator needs a gap between beats).
-jack_metro -n tone -f 2000 -A 0.5 -D 990 -a 2 -d 2 -b 60 >"$out/tone.log" 2>&1 &
-also_stop+=($!)
-for _ in $(seq 1 50); do jack_lsp | grep -q '^tone:' && break; sleep 0.2; done
-jack_lsp | grep -q '^tone:60_bpm$' || fail "the tone generator did not start (see $out/tone.log)"
-
-# The app records its input (a Standalone mutes it until told otherwise, against feedback).
-mkdir -p "$HOME/.config"
-cat > "$HOME/.config/Tandrel EQ.settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-SETTINGS
+start_paced_audio
 
 picture() { # name
     import -window root -crop "1250x375+$editor_x+$editor_y" +repage "$out/$1.png"
@@ -104,17 +71,6 @@ def ring(h):
     return n
 print(f"peak={peak} ring1={ring(h1)} ring6={ring(h6)}")
 PY
-}
-
-expect() { # name pattern: the picture's inspection must match the pattern
-    local seen=""
-    for _ in $(seq 1 25); do
-        picture "$1"
-        seen="$(inspect "$1")"
-        [[ "$seen" =~ $2 ]] && { echo "$1: $seen"; return 0; }
-        sleep 0.3
-    done
-    fail "$1: the editor shows $seen"
 }
 
 click_at() { # x y

@@ -88,17 +88,6 @@ choose() { # x y item
     fail "the menu did not take the click on item $3"
 }
 
-expect() { # name pattern: the picture's inspection must match the pattern
-    local seen=""
-    for _ in $(seq 1 20); do
-        picture "$1"
-        seen="$(inspect "$1")"
-        [[ "$seen" =~ $2 ]] && { echo "$1: $seen"; return 0; }
-        sleep 0.3
-    done
-    fail "$1: the editor shows $seen"
-}
-
 step "the editor opens with every band on Stereo"
 start_app first
 for _ in $(seq 1 50); do

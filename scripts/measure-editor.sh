@@ -24,37 +24,8 @@ bench="$build/bench/tandrel_bench"
 app="$build/TandrelEQ_artefacts/RelWithDebInfo/Standalone/Tandrel EQ"
 [[ -x "$app" ]] || app="$(find "$build/TandrelEQ_artefacts" -path '*Standalone/Tandrel EQ' -type f | head -1)"
 
-export JACK_DEFAULT_SERVER="tandrel-measure-$$"
-cat > "$HOME/.asoundrc" <<'ALSA'
-pcm.!default {
-    type plug
-    slave.pcm "tandreljack"
-}
-pcm.tandreljack {
-    type jack
-    playback_ports { 0 system:playback_1 1 system:playback_2 }
-    capture_ports { 0 tone:60_bpm 1 tone:60_bpm }
-}
-ALSA
-
-jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
-also_stop+=($!)
-sleep 2
-# One beat a second lasting all but 10 ms of it: an almost steady tone (the generator needs a gap).
-jack_metro -n tone -f 2000 -A 0.5 -D 990 -a 2 -d 2 -b 60 >"$work/tone.log" 2>&1 &
-also_stop+=($!)
-sleep 1
-mkdir -p "$HOME/.config"
-cat > "$HOME/.config/Tandrel EQ.settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="shouldMuteInput" val="0"/>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="ALSA" audioOutputDeviceName="default" audioInputDeviceName="default"
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>
-  </VALUE>
-</PROPERTIES>
-SETTINGS
+source "$here/scripts/lib/paced-audio.sh"
+start_paced_audio
 
 if [[ "$parts" != app ]]; then
     echo "== tandrel_bench editor cases"

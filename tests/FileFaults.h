@@ -7,6 +7,10 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,6 +38,14 @@ private:
     rlimit previous{};
     bool active = false;
 };
+
+// A fault for a table of write faults: no free file handle while the returned object lives.
+inline std::shared_ptr<void> noFreeFileHandles()
+{
+    auto fault = std::make_shared<ScopedNoFreeFileHandles>();
+    EXPECT_TRUE(fault->isActive());
+    return fault;
+}
 
 // Files written while this exists stop growing at `bytes`; the write past it fails instead of
 // ending the process.

@@ -9,7 +9,7 @@
 # Afterwards: $work, $out (pictures and logs), HOME inside $work, DISPLAY, also_stop (add the
 # pids of other processes to end with the session), and the functions fail,
 # step, x11_helper, wait_for_window, start_app LABEL (sets $window and $app_pid), quit_app,
-# read_geometry, place_editor and pointer_to.
+# read_geometry, place_editor, pointer_to and expect.
 
 [[ -z "${app:-}" || -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
 for tool in Xvfb xdotool import convert compare python3; do
@@ -113,4 +113,18 @@ pointer_to() { # x y [scale]
         xdotool mousemove --sync $((editor_x + $(python3 -c "print(round($1 * $3))"))) \
             $((editor_y + $(python3 -c "print(round($2 * $3))")))
     fi
+}
+
+# Checks what the editor shows: takes a picture and inspects it until the inspection matches
+# PATTERN, TRIES times (25 unless given) 0.3 s apart. The sourcing script defines picture NAME
+# (writes $out/NAME.png) and inspect NAME (prints what it sees).
+expect() { # name pattern [tries]
+    local seen=""
+    for _ in $(seq 1 "${3:-25}"); do
+        picture "$1"
+        seen="$(inspect "$1")"
+        [[ "$seen" =~ $2 ]] && { echo "$1: $seen"; return 0; }
+        sleep 0.3
+    done
+    fail "$1: the editor shows $seen"
 }

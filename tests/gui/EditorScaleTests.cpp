@@ -168,13 +168,7 @@ TEST_F(EditorScaleTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheChoice)
     const auto none = [](const juce::File&) {};
     const Fault faults[] = {
         {"no file handle for the temporary", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedNoFreeFileHandles>();
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         },
-         none},
+         [](const juce::File&) { return testsupport::noFreeFileHandles(); }, none},
         {"temporary takes no bytes", true,
          [](const juce::File&)
          {

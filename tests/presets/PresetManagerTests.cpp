@@ -523,12 +523,7 @@ TEST_F(PresetManagerTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheEdits)
     };
     const Fault faults[] = {
         {"no file handle for the temporary", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedNoFreeFileHandles>();
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         }},
+         [](const juce::File&) { return testsupport::noFreeFileHandles(); }},
         {"temporary takes no bytes", true,
          [](const juce::File&)
          {
@@ -589,7 +584,10 @@ TEST_F(PresetManagerTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheEdits)
 
 TEST_F(PresetManagerTest, UnusableValueInAPresetSkipsOnlyThatParameter)
 {
-    for (const juce::String bad : {"nan", "inf", "-inf", "1e999", "ten", ""})
+    // Texts that are only partly numbers are as unusable as the rest.
+    for (const juce::String bad :
+         {"nan", "inf", "-inf", "1e999", "ten", "",     "1.2.3", "5-",  "1e",  "1e+", "--1",
+          "+-1", ".",   "-",    "e5",    "1,5", "0x10", "12abc", "1 2", "3dB", "4.."})
     {
         SCOPED_TRACE("value \"" + bad + "\"");
         setGain(-4.0f);
@@ -674,26 +672,6 @@ TEST_F(PresetManagerTest, ParameterLeftOutOfAPresetTakesItsDefaultAndTheRestLoad
             if (other != id)
                 EXPECT_FLOAT_EQ(got.at(other), value) << other;
         EXPECT_EQ(manager->getCurrentPresetName(), "Partial");
-    }
-}
-
-// Stored texts that are only partly numbers are refused like any other unusable value.
-TEST_F(PresetManagerTest, TextsThatAreOnlyPartlyNumbersAreRefused)
-{
-    for (const juce::String bad : {"1.2.3", "5-", "1e", "1e+", "--1", "+-1", ".", "-", "e5", "1,5", "0x10",
-                                   "12abc", "1 2", "3dB", "4.."})
-    {
-        SCOPED_TRACE("value \"" + bad + "\"");
-        setGain(-4.0f);
-        auto tree = makePresetTree("Odd", 0.0f);
-        tree.getChildWithProperty("id", gainId).setProperty("value", bad, nullptr);
-        tree.getChildWithProperty("id", "eqGain_2").setProperty("value", "5", nullptr);
-        ASSERT_TRUE(tree.createXml()->writeTo(folder.getChildFile("Odd.preset")));
-
-        manager->loadPreset({"Odd", false});
-
-        EXPECT_FLOAT_EQ(gain(), -4.0f);
-        EXPECT_FLOAT_EQ(testsupport::getPlain(state(), "eqGain_2"), 5.0f);
     }
 }
 
