@@ -87,12 +87,7 @@ gone='peak=([0-9]|[1-3][0-9])'
 
 step "the editor opens and the tone stands at 2 kHz in the analyzer"
 start_app first
-for _ in $(seq 1 50); do
-    read_geometry
-    ((WIDTH >= 1250)) && break
-    sleep 0.2
-done
-place_editor 1250 375
+place_editor_at_100
 pointer_to "${away[@]}"
 expect opened "^$standing ring1=0 ring6=0\$"
 

@@ -90,12 +90,7 @@ choose() { # x y item
 
 step "the editor opens with every band on Stereo"
 start_app first
-for _ in $(seq 1 50); do
-    read_geometry
-    ((WIDTH >= 1250)) && break
-    sleep 0.2
-done
-place_editor 1250 375
+place_editor_at_100
 # One white line: only the handles of bands 1 (blue), 4 and 5 (orange and red) show those hues.
 expect opened '^mark=0 first=[0-9] second=(1[5-9]|2[0-9]|3[0-5])$'
 

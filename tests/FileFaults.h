@@ -73,6 +73,14 @@ private:
     bool active = false;
 };
 
+// The same for a file size limit of `bytes`.
+inline std::shared_ptr<void> fileSizeLimit(rlim_t bytes)
+{
+    auto fault = std::make_shared<ScopedFileSizeLimit>(bytes);
+    EXPECT_TRUE(fault->isActive());
+    return fault;
+}
+
 // Every file and folder under a root with its content, to show that a failed write left
 // everything as it was (no temporary file behind, the older file whole).
 inline juce::String filesUnder(const juce::File& root)

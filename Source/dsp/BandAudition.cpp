@@ -16,7 +16,6 @@ constexpr double glideSeconds = 0.015;
 // The bands' own limit: every shape is designed below this share of the sample rate.
 constexpr double maxFrequencyRatio = 0.49;
 constexpr double arrival = 2.0e-8;
-constexpr double maximallyFlatQuality = 0.70710678118654752440;
 } // namespace
 
 BandAudition::Shape BandAudition::design(int bandType, double frequency, double quality,
@@ -25,52 +24,36 @@ BandAudition::Shape BandAudition::design(int bandType, double frequency, double 
     if (!(sampleRate > 0.0))
         return {};
     frequency = std::clamp(frequency, 1.0, sampleRate * maxFrequencyRatio);
-    // The bilinear transform's frequency warping, undone at the band's frequency.
-    const double k = std::tan(juce::MathConstants<double>::pi * frequency / sampleRate);
-    const double kk = k * k;
 
-    using Pass = Shape::Pass;
-    Pass pass = Pass::band;
+    // The framework's designs (as for the bands): the bilinear transform of the analog shape,
+    // warped to be exact at the band's frequency; the pass-band halves maximally flat.
+    using Maker = juce::dsp::IIR::ArrayCoefficients<double>;
+    Shape s;
+    std::array<double, 6> c{};
     switch (bandTypeFromIndex(bandType))
     {
     case BandType::HighPass:
     case BandType::LowShelf:
-        pass = Pass::low;
+        s.pass = Shape::Pass::low;
+        c = Maker::makeLowPass(sampleRate, frequency);
         break;
     case BandType::LowPass:
     case BandType::HighShelf:
-        pass = Pass::high;
+        s.pass = Shape::Pass::high;
+        c = Maker::makeHighPass(sampleRate, frequency);
         break;
     case BandType::Peak1:
     case BandType::Peak2:
+        s.pass = Shape::Pass::band;
+        c = Maker::makeBandPass(sampleRate, frequency, std::max(quality, 0.01));
         break;
     }
-
-    const double q = pass == Pass::band ? std::max(quality, 0.01) : maximallyFlatQuality;
-    // The analog denominator s^2 + s/q + 1 with s = (1 - z^-1) / (k (1 + z^-1)), times k^2.
-    const double norm = 1.0 / (1.0 + k / q + kk);
-    Shape s;
-    s.pass = pass;
-    s.a1 = 2.0 * (kk - 1.0) * norm;
-    s.a2 = (1.0 - k / q + kk) * norm;
-    switch (pass)
-    {
-    case Pass::low: // 1
-        s.b0 = kk * norm;
-        s.b1 = 2.0 * s.b0;
-        s.b2 = s.b0;
-        break;
-    case Pass::high: // s^2
-        s.b0 = norm;
-        s.b1 = -2.0 * norm;
-        s.b2 = norm;
-        break;
-    case Pass::band: // s / q
-        s.b0 = k / q * norm;
-        s.b1 = 0.0;
-        s.b2 = -s.b0;
-        break;
-    }
+    // The framework hands them over with a0 = 1.
+    s.b0 = c[0];
+    s.b1 = c[1];
+    s.b2 = c[2];
+    s.a1 = c[4];
+    s.a2 = c[5];
     return s;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <vector>
@@ -34,8 +35,7 @@ public:
     // - the high-pass: what it takes away, the low-pass at its frequency; the low-pass: the
     //   high-pass. The two maximally flat halves add up to the input's power at every frequency;
     //   the input minus the band would rise above the input around the corner.
-    // From the analog shapes through the bilinear transform, warped to be exact at the band's
-    // frequency, which is held below the top of the band as the bands hold theirs.
+    // The band's frequency is held below the top of the band, as the bands hold theirs.
     static Shape design(int bandType, double frequency, double quality, double sampleRate) noexcept;
 
     // Not while the audio thread runs. Allocates the copy of the input for blocks of up to
@@ -56,8 +56,6 @@ public:
     // Audio thread: clears the filter's memories (after non-finite input poisoned them).
     void reset() noexcept;
 
-    // How much of the audition the last block ended on (0: none, 1: only the audition).
-    double getLevel() const noexcept { return glide.value()[levelIndex]; }
     // Whether anything of an audition is heard, or was asked for by the last block.
     bool isHeard() const noexcept { return heard; }
 

@@ -151,13 +151,14 @@ public:
             return;
         }
         const auto raw = makeCoefficients(p, fs);
+        const auto audition = BandAudition::design(p.type, p.frequency, p.quality, fs);
         const juce::SpinLock::ScopedLockType sl(lock);
         *duplicator.state = raw;
         // The values the coefficient object holds after its own normalisation, so the audio
         // thread multiplies by exactly what a framework filter would.
         const auto* c = duplicator.state->getRawCoefficients();
         latestSection = {c[0], c[1], c[2], c[3], c[4]};
-        latestAudition = BandAudition::design(p.type, p.frequency, p.quality, fs);
+        latestAudition = audition;
         currentParameter = p;
         designRate = fs;
         designed = true;

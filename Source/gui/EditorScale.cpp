@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "state/FileWriting.h"
+
 namespace editorScale
 {
 double limit(double scale)
@@ -111,20 +113,7 @@ bool EditorSettings::save()
     if (const auto xml = properties->createXml("PROPERTIES"))
         xml->writeTo(text);
 
-    // Through a temporary file beside the old one, replaced only once every byte is on disk: a
-    // short write (a full disk, a file size limit) can pass unnoticed by the stream's status, so
-    // the size on disk decides.
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(text.getData(), text.getDataSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    if (temporary.getFile().getSize() != (juce::int64)text.getDataSize() ||
-        !temporary.overwriteTargetFileWithTemporary())
+    if (!writeFileWhole(file, text.getMemoryBlock()))
         return false;
 
     properties->setNeedsToBeSaved(false);

@@ -59,9 +59,8 @@ PluginEditor::PluginEditor(PluginProcessor& p)
         updateAudition();
     };
 
-    // One clock for everything that moves on screen: this editor's timer ticks the analyzer and
-    // the curve (which ticks its strips) instead of their own timers, so each frame costs one
-    // wake-up and one round trip through the message queue.
+    // One clock for everything that moves on screen: the editor's tick drives the analyzer and
+    // the curve (which ticks its strips) instead of their own timers.
     mainPanel.analyzer->stopTimer();
     responseCurve.stopTimer();
 

@@ -31,7 +31,7 @@ ResponseCurveComponent::ResponseCurveComponent(const ParameterReferences& parame
     {
         bands[(size_t)i] = std::make_unique<FilterComponent>(parameters.bands[(size_t)i], i, selectedBand);
         addAndMakeVisible(*bands[(size_t)i]);
-        bands[(size_t)i]->followClock(); // ticked by this component's timer
+        bands[(size_t)i]->followClock(); // ticked from this component's timerCallback
     }
 
     startTimerHz(60);

@@ -3,6 +3,7 @@
 // saves go through a temporary file so a failed write never costs the user a good preset.
 #include "presets/PresetManager.h"
 
+#include "state/FileWriting.h"
 #include "state/ParameterState.h"
 
 #include <algorithm>
@@ -245,40 +246,6 @@ void PresetManager::loadPreset(const PresetRef& preset)
     currentPreset.setValue(preset.name);
 }
 
-bool PresetManager::writeFileSafely(const juce::File& target, const juce::MemoryBlock& content)
-{
-    // The temporary file sits in the same folder, so the final rename replaces the old file in
-    // one step; its extension keeps it out of the preset list while it exists. The
-    // TemporaryFile removes it again if anything below fails.
-    const auto folder = target.getParentDirectory();
-    auto temporary = folder.getChildFile(".tandrel-save-" +
-                                         juce::String::toHexString(juce::Random().nextInt64()) + ".tmp");
-
-    if (temporary.exists())
-        return false;
-
-    juce::TemporaryFile scratch(target, temporary);
-
-    {
-        juce::FileOutputStream out(temporary);
-
-        if (!out.openedOk() || !out.write(content.getData(), content.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (disk full, file size limit) can pass unnoticed by the stream's status,
-    // so the size on disk is what decides whether the old file may be replaced.
-    if (temporary.getSize() != static_cast<juce::int64>(content.getSize()))
-        return false;
-
-    return temporary.replaceFileIn(target);
-}
-
 bool PresetManager::savePreset(const juce::String& name)
 {
     const auto file = userPresetFile(name);
@@ -301,7 +268,7 @@ bool PresetManager::savePreset(const juce::String& name)
 
     // A failed write leaves any older file of that name in place and the live state as it is:
     // loading the older file back would throw the user's edits away.
-    if (!writeFileSafely(file, text.getMemoryBlock()))
+    if (!writeFileWhole(file, text.getMemoryBlock()))
         return false;
 
     loadPreset({name, false});

@@ -89,7 +89,6 @@ private:
     juce::ValueTree readUserPreset(const juce::File& file) const;
     bool isStateTreeOfThisPlugin(const juce::ValueTree& tree) const;
     juce::ValueTree findFactoryPreset(const juce::String& name) const;
-    static bool writeFileSafely(const juce::File& target, const juce::MemoryBlock& content);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::File defaultUserDirectory;

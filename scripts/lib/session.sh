@@ -9,7 +9,7 @@
 # Afterwards: $work, $out (pictures and logs), HOME inside $work, DISPLAY, also_stop (add the
 # pids of other processes to end with the session), and the functions fail,
 # step, x11_helper, wait_for_window, start_app LABEL (sets $window and $app_pid), quit_app,
-# read_geometry, place_editor, pointer_to and expect.
+# read_geometry, place_editor, place_editor_at_100, pointer_to and expect.
 
 [[ -z "${app:-}" || -x "$app" ]] || { echo "Standalone not found: $app" >&2; exit 2; }
 for tool in Xvfb xdotool import convert compare python3; do
@@ -102,6 +102,16 @@ place_editor() { # width height: the editor's size on the screen
     local frame=$(((WIDTH - $1) / 2))
     editor_x=$((X + frame))
     editor_y=$((Y + HEIGHT - frame - $2))
+}
+
+# Waits until the window holds the editor at 100 % (1250 x 375), then places it (place_editor).
+place_editor_at_100() {
+    for _ in $(seq 1 50); do
+        read_geometry
+        ((WIDTH >= 1250)) && break
+        sleep 0.2
+    done
+    place_editor 1250 375
 }
 
 # Moves the pointer to a point given in the editor's design coordinates (1250 x 375), on the

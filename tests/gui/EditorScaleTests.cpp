@@ -169,21 +169,9 @@ TEST_F(EditorScaleTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheChoice)
     const Fault faults[] = {
         {"no file handle for the temporary", true,
          [](const juce::File&) { return testsupport::noFreeFileHandles(); }, none},
-        {"temporary takes no bytes", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(0);
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         },
+        {"temporary takes no bytes", true, [](const juce::File&) { return testsupport::fileSizeLimit(0); },
          none},
-        {"temporary takes 40 bytes", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(40);
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         },
+        {"temporary takes 40 bytes", true, [](const juce::File&) { return testsupport::fileSizeLimit(40); },
          none},
         {"a folder where the file goes", false,
          [](const juce::File& target)

@@ -524,20 +524,9 @@ TEST_F(PresetManagerTest, EveryFailedStepOfASaveKeepsTheOlderFileAndTheEdits)
     const Fault faults[] = {
         {"no file handle for the temporary", true,
          [](const juce::File&) { return testsupport::noFreeFileHandles(); }},
-        {"temporary takes no bytes", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(0);
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         }},
+        {"temporary takes no bytes", true, [](const juce::File&) { return testsupport::fileSizeLimit(0); }},
         {"temporary takes 100 bytes", true,
-         [](const juce::File&)
-         {
-             auto fault = std::make_shared<testsupport::ScopedFileSizeLimit>(100);
-             EXPECT_TRUE(fault->isActive());
-             return fault;
-         }},
+         [](const juce::File&) { return testsupport::fileSizeLimit(100); }},
         {"a folder where the preset goes", false,
          [](const juce::File& target)
          {
