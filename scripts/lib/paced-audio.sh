@@ -12,7 +12,10 @@ start_paced_audio() {
     for tool in jackd jack_metro jack_lsp; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool (package jackd2)"
     done
-    export JACK_DEFAULT_SERVER="tandrel-$name-$$"
+    # One server name per script: JACK keeps a machine-wide table of eight servers, and a server
+    # that ended without unregistering (its clients killed under it) keeps its row until a server
+    # of the same name starts again. Names unique per run filled the table after a few interrupted runs.
+    export JACK_DEFAULT_SERVER="tandrel-$name"
     cat > "$HOME/.asoundrc" <<'ALSA'
 pcm.!default {
     type plug
