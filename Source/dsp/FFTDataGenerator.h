@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -49,6 +50,8 @@ template <typename BlockType> struct FFTDataGenerator
         frameFifo.prepare(workBuffer.size());
 
         smoothedLevels.assign(workBuffer.size(), initialLevelDb);
+        pairedIn.assign(static_cast<size_t>(fftLength), {});
+        pairedOut.assign(static_cast<size_t>(fftLength), {});
     }
 
     // Makes one frame from the first FFT-length samples of channel 0 and queues it; the levels
@@ -61,21 +64,75 @@ template <typename BlockType> struct FFTDataGenerator
         if (fft == nullptr)
             return;
 
-        const auto fftLength = getFftLength();
-        std::fill(workBuffer.begin(), workBuffer.end(), 0.0f);
+        loadWindowed(samples, workBuffer.data());
+        // Only the bins below half the length are shown: the mirrored upper half is not made.
+        fft->performFrequencyOnlyForwardTransform(workBuffer.data(), true);
+        queueLevels(workBuffer.data(), floorDb, elapsedSeconds);
+    }
 
-        if (samples.getNumChannels() > 0)
+    // The same for two generators of the same length at once (the analyzer's two channels):
+    // both windows go through one transform of complex samples, the first as the real part and
+    // the second as the imaginary part, and the two spectra are told apart by the symmetry a
+    // real signal's spectrum has. Half the transforms of one frame each; the levels are those
+    // of separate transforms to within rounding far below the display's floor.
+    static void produceBoth(FFTDataGenerator& first, const juce::AudioBuffer<float>& firstSamples,
+                            double firstElapsedSeconds, FFTDataGenerator& second,
+                            const juce::AudioBuffer<float>& secondSamples, double secondElapsedSeconds,
+                            float floorDb)
+    {
+        if (first.fft == nullptr || second.fft == nullptr || first.currentOrder != second.currentOrder)
         {
-            const auto numToCopy = std::min(fftLength, samples.getNumSamples());
-            std::copy_n(samples.getReadPointer(0), numToCopy, workBuffer.begin());
+            first.produceFFTDataForRendering(firstSamples, floorDb, firstElapsedSeconds);
+            second.produceFFTDataForRendering(secondSamples, floorDb, secondElapsedSeconds);
+            return;
         }
 
-        windowing->multiplyWithWindowingTable(workBuffer.data(), static_cast<size_t>(fftLength));
-        fft->performFrequencyOnlyForwardTransform(workBuffer.data());
+        const auto n = static_cast<size_t>(first.getFftLength());
+        first.loadWindowed(firstSamples, first.workBuffer.data());
+        first.loadWindowed(secondSamples, second.workBuffer.data());
 
-        const int numBins = fftLength / 2;
+        auto& packed = first.pairedIn;
+        auto& spectrum = first.pairedOut;
+        for (size_t i = 0; i < n; ++i)
+            packed[i] = {first.workBuffer[i], second.workBuffer[i]};
+        first.fft->perform(packed.data(), spectrum.data(), false);
 
-        if (fftLength >= 2)
+        // With z = a + ib: A[k] = (Z[k] + conj Z[n-k]) / 2 and B[k] = (Z[k] - conj Z[n-k]) / 2i.
+        for (size_t k = 0; k < n / 2; ++k)
+        {
+            const auto z = spectrum[k], mirrored = std::conj(spectrum[(n - k) % n]);
+            // (A plain square root of the squared magnitude: the careful hypotenuse the library
+            // uses guards against overflows these levels never reach, at several times the cost.)
+            first.workBuffer[k] = std::sqrt(std::norm(z + mirrored)) * 0.5f;
+            second.workBuffer[k] = std::sqrt(std::norm(z - mirrored)) * 0.5f;
+        }
+        first.queueLevels(first.workBuffer.data(), floorDb, firstElapsedSeconds);
+        second.queueLevels(second.workBuffer.data(), floorDb, secondElapsedSeconds);
+    }
+
+    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
+    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
+    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
+
+private:
+    // Channel 0 of `samples`, zero-padded to the FFT length, windowed, into `destination`
+    // (which holds twice the FFT length; the second half is cleared for the transform).
+    void loadWindowed(const juce::AudioBuffer<float>& samples, float* destination) const
+    {
+        const auto fftLength = getFftLength();
+        std::fill(destination, destination + 2 * fftLength, 0.0f);
+        if (samples.getNumChannels() > 0)
+            std::copy_n(samples.getReadPointer(0), std::min(fftLength, samples.getNumSamples()), destination);
+        windowing->multiplyWithWindowingTable(destination, static_cast<size_t>(fftLength));
+    }
+
+    // Turns the magnitudes of the first half of the bins into levels moved as far as the time
+    // allows, and queues them as a frame.
+    void queueLevels(const float* magnitudes, float floorDb, double elapsedSeconds)
+    {
+        const int numBins = getFftLength() / 2;
+
+        if (numBins >= 1)
         {
             // With a window of mean 1, a full-scale sine on a bin centre has magnitude numBins.
             const auto binCount = static_cast<float>(numBins);
@@ -86,7 +143,7 @@ template <typename BlockType> struct FFTDataGenerator
             for (int k = 0; k < numBins; ++k)
             {
                 const auto index = static_cast<size_t>(k);
-                const auto magnitude = workBuffer[index] / binCount;
+                const auto magnitude = magnitudes[index] / binCount;
                 const auto level =
                     magnitude > 0.0f ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
 
@@ -98,16 +155,14 @@ template <typename BlockType> struct FFTDataGenerator
                 smoothedLevels[index] = limited;
             }
         }
+        // The upper half holds nothing shown.
+        std::fill(workBuffer.begin() + numBins, workBuffer.end(), 0.0f);
 
         frameFifo.push(workBuffer);
     }
 
-    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
-    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
-    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
-
-private:
     FFTOrder currentOrder = order2048;
+    std::vector<std::complex<float>> pairedIn, pairedOut; // for produceBoth
     BlockType workBuffer;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> windowing;

@@ -109,8 +109,13 @@ juce::Rectangle<int> PluginEditor::getFrequencyRefreshArea() const
 
 void PluginEditor::paintContentOverChildren(juce::Graphics& g)
 {
+    // Most paints are strips of the analyzer sixty times a second: a text outside the area being
+    // painted is neither formatted nor laid out.
     const auto readout = [&g](juce::Slider& slider, juce::Rectangle<int> area)
-    { g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false); };
+    {
+        if (g.clipRegionIntersects(area))
+            g.drawText(slider.getTextFromValue(slider.getValue()), area, juce::Justification::centred, false);
+    };
 
     g.setColour(juce::Colours::white);
     g.setFont(juce::Font());
@@ -121,6 +126,8 @@ void PluginEditor::paintContentOverChildren(juce::Graphics& g)
     g.setFont(juce::Font(16.0f));
     readout(*frequencyKnob, getFrequencyReadoutArea());
 
+    if (!g.clipRegionIntersects(designLayout::placementReadout))
+        return;
     const auto placement = placementText();
     if (placement.isNotEmpty())
     {

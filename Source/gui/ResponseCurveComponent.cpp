@@ -73,6 +73,7 @@ void ResponseCurveComponent::resized()
     secondResponseDb.resize((size_t)curveWidth);
     curveBottom = (h >= 62 ? (double)(h - 62) : 0.0) - 15.0;
     curveTop = 12.0;
+    outlinesValid = false;
 
     for (size_t i = 0; i < bands.size(); ++i)
         bands[i]->setBounds(designLayout::bandStrips[i]);
@@ -130,6 +131,7 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
             drawnGeneration = generation;
 
         const auto nyquist = rate * 0.5;
+        outlinesValid = outlinesValid && unchanged;
         for (int i = 0; i < (unchanged ? 0 : curveWidth); ++i)
         {
             // Above the Nyquist frequency (sample rates below 40 kHz) a digital band has no
@@ -168,21 +170,38 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
     curveArea.removeFromBottom(62);
     g.reduceClipRegion(curveArea.reduced(4));
 
-    const juce::PathStrokeType stroke(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    // The outlines of the lines are made again only when what they show or the pixels they are
+    // made for changed: the curve is painted with every analyzer frame, and outlining a line of
+    // a thousand points cost more than filling it. (Stroking is outlining then filling, at the
+    // accuracy of the context's pixels, so the pixels are the same.)
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (!outlinesValid || outlinesScale != pixelScale)
+    {
+        const juce::PathStrokeType stroke(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        for (int line = 0; line < (drawnLines.kind == Lines::one ? 1 : 2); ++line)
+        {
+            outlines[(size_t)line].clear();
+            stroke.createStrokedPath(outlines[(size_t)line],
+                                     pathOf(line == 0 ? responseDb : secondResponseDb), {}, pixelScale);
+        }
+        outlinesValid = true;
+        outlinesScale = pixelScale;
+    }
+
     if (drawnLines.kind == Lines::one)
     {
         g.setColour(juce::Colours::whitesmoke);
-        g.strokePath(pathOf(responseDb), stroke);
+        g.fillPath(outlines[0]);
     }
     else
     {
         // Second line first, so where both agree the first one shows.
-        const std::array<std::pair<const std::vector<double>*, juce::Colour>, 2> drawn{
-            {{&secondResponseDb, secondLineColour}, {&responseDb, firstLineColour}}};
-        for (const auto& [db, colour] : drawn)
+        const std::array<std::pair<const juce::Path*, juce::Colour>, 2> drawn{
+            {{&outlines[1], secondLineColour}, {&outlines[0], firstLineColour}}};
+        for (const auto& [outline, colour] : drawn)
         {
             g.setColour(colour);
-            g.strokePath(pathOf(*db), stroke);
+            g.fillPath(*outline);
         }
         // Which line is which, at their right-hand ends: the first's name above its line, the
         // second's below, so they stay apart where the lines meet.

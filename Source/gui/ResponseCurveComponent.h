@@ -97,6 +97,10 @@ private:
     // nothing: the timer repaints while it differs from the equalizer's.
     juce::int64 drawnGeneration = -1;
     int evaluatedWidth = -1;
+    // The lines' stroke outlines as last made, and the context scale they were made for.
+    std::array<juce::Path, 2> outlines;
+    bool outlinesValid = false;
+    float outlinesScale = 0.0f;
     double curveBottom = 0.0;
     double curveTop = 12.0;
     int curveWidth = 0;

@@ -32,7 +32,7 @@ PathProducer::PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToR
     pulledFrame.resize(static_cast<size_t>(generator.getFftLength()) * 2, 0.0f);
 }
 
-bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
+long long PathProducer::collect()
 {
     const int windowLength = analysisBuffer.getNumSamples();
 
@@ -59,10 +59,31 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
         std::memmove(window, window + taken, sizeof(float) * static_cast<size_t>(windowLength - taken));
         std::memcpy(window + (windowLength - taken), source, sizeof(float) * static_cast<size_t>(taken));
     }
-    // Without a sample rate the frequency axis and the time are undefined: no frame.
-    if (newSamples > 0 && sampleRate > 0.0)
-        generator.produceFFTDataForRendering(analysisBuffer, floorDb, (double)newSamples / sampleRate);
+    return newSamples;
+}
 
+void PathProducer::analyse(PathProducer& first, long long firstNewSamples, PathProducer& second,
+                           long long secondNewSamples, double sampleRate)
+{
+    // Without a sample rate the frequency axis and the time are undefined: no frame.
+    if (sampleRate <= 0.0)
+        return;
+    const auto seconds = [sampleRate](long long samples) { return (double)samples / sampleRate; };
+    if (firstNewSamples > 0 && secondNewSamples > 0)
+    {
+        FFTDataGenerator<std::vector<float>>::produceBoth(
+            first.generator, first.analysisBuffer, seconds(firstNewSamples), second.generator,
+            second.analysisBuffer, seconds(secondNewSamples), floorDb);
+        return;
+    }
+    for (auto* producer : {&first, &second})
+        if (const auto samples = producer == &first ? firstNewSamples : secondNewSamples; samples > 0)
+            producer->generator.produceFFTDataForRendering(producer->analysisBuffer, floorDb,
+                                                           seconds(samples));
+}
+
+bool PathProducer::makePaths(juce::Rectangle<float> fftBounds, double sampleRate)
+{
     const auto fftLength = generator.getFftLength();
     const auto binWidthHz = static_cast<float>(sampleRate / fftLength);
 
@@ -216,9 +237,15 @@ void SpectrumAnalyzer::drawReadyPicture()
     {
         const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
+        // Byte by byte: a call to copy three bytes cost more than the copy.
+        const auto stride = from.pixelStride;
         for (const auto pixel : linePixels)
-            std::memcpy(to.getPixelPointer(pixel.x, pixel.y), from.getPixelPointer(pixel.x, pixel.y),
-                        (size_t)from.pixelStride);
+        {
+            const auto* source = from.getPixelPointer(pixel.x, pixel.y);
+            auto* destination = to.getPixelPointer(pixel.x, pixel.y);
+            for (int b = 0; b < stride; ++b)
+                destination[b] = source[b];
+        }
     }
     linePixels.clear();
 
@@ -330,8 +357,10 @@ void SpectrumAnalyzer::timerCallback()
 
     const auto bounds = getAnalysisArea().toFloat();
     const auto rate = sampleRate.load();
-    const bool leftArrived = leftProducer.process(bounds, rate);
-    const bool rightArrived = rightProducer.process(bounds, rate);
+    const auto leftSamples = leftProducer.collect(), rightSamples = rightProducer.collect();
+    PathProducer::analyse(leftProducer, leftSamples, rightProducer, rightSamples, rate);
+    const bool leftArrived = leftProducer.makePaths(bounds, rate);
+    const bool rightArrived = rightProducer.makePaths(bounds, rate);
 
     // A tick without new frames changes nothing on screen: no repaint, so a silent editor costs
     // no painting. The placement is checked here too, as the display scale can change without a

@@ -116,8 +116,16 @@ class PathProducer
 public:
     explicit PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead);
 
-    // Returns true when a path other than the newest one so far arrived.
-    bool process(juce::Rectangle<float> fftBounds, double sampleRate);
+    // Slides every block collected since the last call into the window; returns how many
+    // samples arrived.
+    long long collect();
+    // One frame of each producer's window that received samples (as many as given), moving
+    // its levels as far as that time allows. Two producers with new samples share one transform.
+    static void analyse(PathProducer& first, long long firstNewSamples, PathProducer& second,
+                        long long secondNewSamples, double sampleRate);
+    // Turns the frames made so far into paths; returns true when a path other than the newest
+    // one so far arrived.
+    bool makePaths(juce::Rectangle<float> fftBounds, double sampleRate);
     // Rebuilds the line to draw from the newest path (rounded corners), placed by `placement`.
     void prepareDrawablePath(const juce::AffineTransform& placement);
 

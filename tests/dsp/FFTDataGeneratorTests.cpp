@@ -143,3 +143,60 @@ TEST_F(FFTDataGeneratorTest, RiseAndFallFollowTheTimeElapsedNotTheNumberOfFrames
         EXPECT_NEAR(fallen, -fallPerSecond * fallTime, 0.01);
     }
 }
+
+// Two channels made in one transform read as each made alone, whatever each holds: the
+// separation must not leak a loud channel into a quiet or silent one, nor mix up which is which.
+TEST_F(FFTDataGeneratorTest, TwoChannelsMadeTogetherReadAsEachMadeAlone)
+{
+    juce::Random random(7);
+    juce::AudioBuffer<float> noise(1, fftLength);
+    for (int n = 0; n < fftLength; ++n)
+        noise.setSample(0, n, random.nextFloat() * 0.5f - 0.25f);
+    const auto quietSine = sineOnBin(300, fftLength, 0.01f);
+    // A block shorter than the window (zero-padded) and an off-centre sine.
+    juce::AudioBuffer<float> shortBlock(1, 700);
+    for (int n = 0; n < shortBlock.getNumSamples(); ++n)
+        shortBlock.setSample(0, n, 0.8f * std::sin(0.3f * static_cast<float>(n)));
+    silence.clear();
+
+    const struct
+    {
+        const char* name;
+        const juce::AudioBuffer<float>& first;
+        const juce::AudioBuffer<float>& second;
+        double secondSeconds;
+    } cases[] = {
+        {"loud sine beside silence", fullScaleSine, silence, 0.02},
+        {"silence beside a loud sine", silence, fullScaleSine, 0.02},
+        {"noise beside a quiet sine", noise, quietSine, 0.01},
+        {"a short block beside noise", shortBlock, noise, 0.05},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FFTDataGenerator<std::vector<float>> aloneFirst, aloneSecond, togetherFirst, togetherSecond;
+        for (auto* g : {&aloneFirst, &aloneSecond, &togetherFirst, &togetherSecond})
+            g->changeOrder(order2048);
+
+        // Several frames, so the levels have risen from the floor and the rise limit is not
+        // what makes them agree.
+        for (int frameNumber = 0; frameNumber < 20; ++frameNumber)
+        {
+            aloneFirst.produceFFTDataForRendering(c.first, -48.0f, 0.02);
+            aloneSecond.produceFFTDataForRendering(c.second, -48.0f, c.secondSeconds);
+            FFTDataGenerator<std::vector<float>>::produceBoth(togetherFirst, c.first, 0.02, togetherSecond,
+                                                              c.second, c.secondSeconds, -48.0f);
+            std::vector<float> a, b;
+            for (const auto& [alone, pair] :
+                 {std::pair{&aloneFirst, &togetherFirst}, {&aloneSecond, &togetherSecond}})
+            {
+                ASSERT_TRUE(alone->pullFrame(a));
+                ASSERT_TRUE(pair->pullFrame(b));
+                ASSERT_EQ(a.size(), b.size());
+                for (int k = 0; k < numBins; ++k)
+                    ASSERT_NEAR(a[static_cast<size_t>(k)], b[static_cast<size_t>(k)], 0.01f)
+                        << "bin " << k << ", frame " << frameNumber;
+            }
+        }
+    }
+}
