@@ -139,13 +139,17 @@ private:
             const auto frames = elapsedSeconds / referenceFrameSeconds;
             const auto maxRise = static_cast<float>(maxRisePerReferenceFrameDb * frames);
             const auto maxFall = static_cast<float>(maxFallPerReferenceFrameDb * frames);
+            // A magnitude at or below this one is surely below the floor (by 0.0009 dB, far more
+            // than the logarithm's rounding), so it reads the floor without taking a logarithm,
+            // exactly as it would with one: most bins of most signals lie there.
+            const auto surelyBelowFloor = std::pow(10.0f, floorDb / 20.0f) * 0.9999f;
 
             for (int k = 0; k < numBins; ++k)
             {
                 const auto index = static_cast<size_t>(k);
                 const auto magnitude = magnitudes[index] / binCount;
                 const auto level =
-                    magnitude > 0.0f ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
+                    magnitude > surelyBelowFloor ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
 
                 const auto previous = smoothedLevels[index];
                 const auto limited = previous < level ? std::min(level, previous + maxRise)

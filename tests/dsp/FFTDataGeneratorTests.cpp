@@ -71,6 +71,23 @@ TEST_F(FFTDataGeneratorTest, FullScaleSineOnABinCentreRisesBy3Point5DbPerFrameTo
         EXPECT_NEAR(nextFrame(generator, fullScaleSine)[sineBin], 0.0f, 0.01f) << "frame " << frameNumber;
 }
 
+// Levels a hair above the floor read as they are, a hair below read the floor: the shortcut for
+// bins below the floor must not move the floor.
+TEST_F(FFTDataGeneratorTest, LevelsJustAboveTheFloorReadTrueAndJustBelowReadTheFloor)
+{
+    for (const float levelDb : {-47.99f, -47.95f, -48.01f, -48.05f})
+    {
+        SCOPED_TRACE(levelDb);
+        generator.changeOrder(order2048);
+        const auto sine = sineOnBin(sineBin, fftLength, juce::Decibels::decibelsToGain(levelDb));
+        const auto level = nextFrame(generator, sine)[sineBin];
+        if (levelDb > -48.0f)
+            EXPECT_NEAR(level, levelDb, 0.002f);
+        else
+            EXPECT_EQ(level, -48.0f);
+    }
+}
+
 TEST_F(FFTDataGeneratorTest, LevelFallsBy0Point15DbPerFrameUntilTheFloor)
 {
     silence.clear();
