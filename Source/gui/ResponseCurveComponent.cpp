@@ -172,8 +172,8 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
 
     // The outlines of the lines are made again only when what they show or the pixels they are
     // made for changed: the curve is painted with every analyzer frame, and outlining a line of
-    // a thousand points cost more than filling it. (Stroking is outlining then filling, at the
-    // accuracy of the context's pixels, so the pixels are the same.)
+    // a thousand points was about half of each such paint. (Stroking is outlining then filling,
+    // at the accuracy of the context's pixels, so the pixels are the same.)
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (!outlinesValid || outlinesScale != pixelScale)
     {

@@ -1,6 +1,6 @@
-// The analyzer view: drains the processor's collectors on a 60 Hz timer, one frame per block,
-// and when a line arrived draws both lines over the grid into a picture at physical resolution,
-// which painting copies.
+// The analyzer view: drains the processor's collectors on each tick, one frame per channel (both
+// through one transform), and when a line arrived draws both lines over the grid into a picture
+// at physical resolution, which painting copies.
 #include "gui/SpectrumAnalyzer.h"
 
 #include "gui/CustomLookAndFeel.h"
@@ -76,10 +76,11 @@ void PathProducer::analyse(PathProducer& first, long long firstNewSamples, PathP
             second.analysisBuffer, seconds(secondNewSamples), floorDb);
         return;
     }
-    for (auto* producer : {&first, &second})
-        if (const auto samples = producer == &first ? firstNewSamples : secondNewSamples; samples > 0)
-            producer->generator.produceFFTDataForRendering(producer->analysisBuffer, floorDb,
-                                                           seconds(samples));
+    if (firstNewSamples > 0)
+        first.generator.produceFFTDataForRendering(first.analysisBuffer, floorDb, seconds(firstNewSamples));
+    if (secondNewSamples > 0)
+        second.generator.produceFFTDataForRendering(second.analysisBuffer, floorDb,
+                                                    seconds(secondNewSamples));
 }
 
 bool PathProducer::makePaths(juce::Rectangle<float> fftBounds, double sampleRate)

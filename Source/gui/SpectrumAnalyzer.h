@@ -109,7 +109,7 @@ private:
 
 //==============================================================================
 // One analyzed channel: slides each collected block into a 2048-sample window, makes one frame
-// per block and keeps only the newest path, together with that path made ready to stroke
+// of it per tick and keeps only the newest path, together with that path made ready to stroke
 // (rounded corners, placed in the view). Message thread only.
 class PathProducer
 {
@@ -156,10 +156,10 @@ private:
 //==============================================================================
 // The live spectrum of both analyzed channels over a grid of frequency and level lines. The
 // grid is drawn once per resize into an image at the display's physical resolution; each tick
-// of the 60 Hz timer drains the collectors and, only when a new frame arrived, prepares the
-// lines, draws them over a copy of the grid into the ready picture and repaints (which also
-// redraws the response curve lying on top; the curve repaints itself for band changes).
-// Painting copies the ready picture and nothing else.
+// (of its own 60 Hz timer, or of the editor's clock that stops it) drains the collectors and, only when a new
+// frame arrived, prepares the lines, draws them over a copy of the grid into the ready picture and repaints
+// (which also redraws the response curve lying on top; the curve repaints itself for band changes). Painting
+// copies the ready picture and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:
