@@ -6,6 +6,7 @@
 
 #include <array>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Single-producer, single-consumer queue of 30 slots; the ring keeps one slot free, so at most
@@ -53,6 +54,30 @@ template <typename T> struct Fifo
         if (scope.blockSize1 > 0)
         {
             item = slots[(size_t)scope.startIndex1];
+            return true;
+        }
+        return false;
+    }
+
+    // As push and pull, but the item is exchanged with the slot's (older) content instead of
+    // copied: for items that own storage (paths), which then moves round without allocating.
+    bool exchangeIn(T& item)
+    {
+        auto scope = ring.write(1);
+        if (scope.blockSize1 > 0)
+        {
+            std::swap(slots[(size_t)scope.startIndex1], item);
+            return true;
+        }
+        return false;
+    }
+
+    bool exchangeOut(T& item)
+    {
+        auto scope = ring.read(1);
+        if (scope.blockSize1 > 0)
+        {
+            std::swap(slots[(size_t)scope.startIndex1], item);
             return true;
         }
         return false;

@@ -2,6 +2,7 @@
 #include "gui/ResponseCurveComponent.h"
 
 #include <cmath>
+#include <limits>
 
 #include "gui/AuditionControls.h"
 #include "gui/FrequencyAxis.h"
@@ -186,23 +187,26 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
         }
         outlinesValid = true;
         outlinesScale = pixelScale;
+        measureOutlineReach();
     }
 
     if (drawnLines.kind == Lines::one)
     {
         g.setColour(juce::Colours::whitesmoke);
-        g.fillPath(outlines[0]);
+        if (outlinesReach(g.getClipBounds()))
+            g.fillPath(outlines[0]);
     }
     else
     {
         // Second line first, so where both agree the first one shows.
         const std::array<std::pair<const juce::Path*, juce::Colour>, 2> drawn{
             {{&outlines[1], secondLineColour}, {&outlines[0], firstLineColour}}};
-        for (const auto& [outline, colour] : drawn)
-        {
-            g.setColour(colour);
-            g.fillPath(*outline);
-        }
+        if (outlinesReach(g.getClipBounds()))
+            for (const auto& [outline, colour] : drawn)
+            {
+                g.setColour(colour);
+                g.fillPath(*outline);
+            }
         // Which line is which, at their right-hand ends: the first's name above its line, the
         // second's below, so they stay apart where the lines meet.
         const bool midSide = drawnLines.kind == Lines::midSide;
@@ -247,6 +251,39 @@ void ResponseCurveComponent::paint(juce::Graphics& g)
                        juce::Justification::centredLeft, false);
         }
     }
+}
+
+void ResponseCurveComponent::measureOutlineReach()
+{
+    const auto runs = (size_t)(juce::jmax(0, getWidth()) / reachColumns + 1);
+    reachTop.assign(runs, std::numeric_limits<float>::max());
+    reachBottom.assign(runs, std::numeric_limits<float>::lowest());
+    for (int line = 0; line < (drawnLines.kind == Lines::one ? 1 : 2); ++line)
+    {
+        juce::PathFlatteningIterator it(outlines[(size_t)line], {}, juce::Path::defaultToleranceForTesting);
+        while (it.next())
+        {
+            const auto column = [&](float x)
+            { return (size_t)juce::jlimit(0, (int)runs - 1, (int)std::floor(x / (float)reachColumns)); };
+            for (auto i = column(juce::jmin(it.x1, it.x2)); i <= column(juce::jmax(it.x1, it.x2)); ++i)
+            {
+                reachTop[i] = juce::jmin(reachTop[i], it.y1, it.y2);
+                reachBottom[i] = juce::jmax(reachBottom[i], it.y1, it.y2);
+            }
+        }
+    }
+}
+
+bool ResponseCurveComponent::outlinesReach(juce::Rectangle<int> area) const
+{
+    // Two pixels of margin: an edge colours the pixels it passes through.
+    const auto top = (float)area.getY() - 2.0f, bottom = (float)area.getBottom() + 2.0f;
+    const auto first = juce::jmax(0, (area.getX() - 2) / reachColumns);
+    const auto last = juce::jmin((int)reachTop.size() - 1, (area.getRight() + 2) / reachColumns);
+    for (int i = first; i <= last; ++i)
+        if (reachBottom[(size_t)i] >= top && reachTop[(size_t)i] <= bottom)
+            return true;
+    return false;
 }
 
 ResponseCurveComponent::Lines

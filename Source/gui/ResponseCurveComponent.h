@@ -101,6 +101,12 @@ private:
     std::array<juce::Path, 2> outlines;
     bool outlinesValid = false;
     float outlinesScale = 0.0f;
+    // The rows the outlines reach in each run of reachColumns columns: a paint whose area they do
+    // not reach (most strips of the analyzer beneath) fills nothing, so it skips filling them.
+    static constexpr int reachColumns = 8;
+    std::vector<float> reachTop, reachBottom; // per run; top > bottom where the outlines never come
+    void measureOutlineReach();
+    bool outlinesReach(juce::Rectangle<int> area) const;
     double curveBottom = 0.0;
     double curveTop = 12.0;
     int curveWidth = 0;

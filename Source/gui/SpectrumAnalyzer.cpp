@@ -6,6 +6,7 @@
 #include "gui/CustomLookAndFeel.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -253,23 +254,36 @@ void SpectrumAnalyzer::drawReadyPicture()
     const auto scale = getDisplayScale();
     const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
     const float bandWidth = scale * (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
-    drawnExtents = {};
+    // The band of every pixel column, worked out once per picture size and scale.
+    if ((int)bandOfColumn.size() != readyPicture.getWidth() || bandColumnsWidth != bandWidth)
+    {
+        bandOfColumn.resize((size_t)readyPicture.getWidth());
+        for (size_t x = 0; x < bandOfColumn.size(); ++x)
+            bandOfColumn[x] = (std::uint8_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)x / bandWidth));
+        bandColumnsWidth = bandWidth;
+    }
+    // Where the lines came out, band by band: the highest and lowest pixel row, made logical below.
+    std::array<int, (size_t)numRepaintBands> highest, lowest;
+    highest.fill(std::numeric_limits<int>::max());
+    lowest.fill(std::numeric_limits<int>::min());
     for (const auto* producer : {&leftProducer, &rightProducer})
     {
         lineRenderer.draw(readyPicture, producer->getDrawablePath(), juce::AffineTransform::scale(scale),
                           PathProducer::lineWidth * scale,
                           producer == &leftProducer ? leftChannelColour : rightChannelColour, clip);
-        // Where the line came out, band by band, in logical pixels.
         for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
         {
             const auto pixel = lineRenderer.getDrawnPixel(i);
             linePixels.push_back(pixel);
-            const auto band = (size_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)pixel.x / bandWidth));
-            const juce::Range<float> rows((float)pixel.y / scale, (float)(pixel.y + 1) / scale);
-            auto& extent = drawnExtents[band];
-            extent = extent.isEmpty() ? rows : extent.getUnionWith(rows);
+            const auto band = bandOfColumn[(size_t)pixel.x];
+            highest[band] = std::min(highest[band], pixel.y);
+            lowest[band] = std::max(lowest[band], pixel.y);
         }
     }
+    drawnExtents = {};
+    for (size_t band = 0; band < drawnExtents.size(); ++band)
+        if (highest[band] <= lowest[band])
+            drawnExtents[band] = {(float)highest[band] / scale, (float)(lowest[band] + 1) / scale};
     readyPictureScale = scale;
     ++readyPictureBuilds;
 }
@@ -434,7 +448,25 @@ void SpectrumAnalyzer::paint(juce::Graphics& g)
     const auto contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (readyPicture.isValid() && std::abs(contextScale - readyPictureScale) < 1.0e-4f)
     {
-        g.drawImage(readyPicture, getLocalBounds().toFloat());
+        // Only the part of the picture this paint covers: the framework clips a drawn image by an
+        // edge table as large as the image, and most paints cover a few narrow strips of it. The
+        // margin keeps the part's own edges out of the area painted when a scale that leaves the
+        // picture between pixels has the framework blend neighbouring pixels.
+        const auto sx = (float)getWidth() / (float)readyPicture.getWidth();
+        const auto sy = (float)getHeight() / (float)readyPicture.getHeight();
+        const auto covered = g.getClipBounds().toFloat();
+        const auto part =
+            juce::Rectangle<float>::leftTopRightBottom(covered.getX() / sx, covered.getY() / sy,
+                                                       covered.getRight() / sx, covered.getBottom() / sy)
+                .getSmallestIntegerContainer()
+                .expanded(3)
+                .getIntersection(readyPicture.getBounds());
+        // The part is moved by whole physical pixels from where the whole picture would lie, so the
+        // framework places it as it would place the whole: without blending neighbours.
+        if (!part.isEmpty())
+            g.drawImageTransformed(readyPicture.getClippedImage(part),
+                                   juce::AffineTransform::scale(sx, sy).translated(
+                                       (float)part.getX() / contextScale, (float)part.getY() / contextScale));
         return;
     }
 

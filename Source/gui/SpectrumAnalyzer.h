@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/FFTDataGenerator.h"
@@ -33,7 +34,9 @@ template <typename PathType> struct AnalyzerPathGenerator
 
         auto map = [&](float level) { return juce::jmap(level, floorDb, 0.0f, bottom, top); };
 
-        PathType path;
+        // Made in storage kept from earlier paths, and queued by exchange: no allocation per frame.
+        auto& path = scratch;
+        path.clear();
         path.preallocateSpace(3 * static_cast<int>(width) + 3);
 
         if (frame.empty())
@@ -46,21 +49,31 @@ template <typename PathType> struct AnalyzerPathGenerator
 
         if (fftLength >= 4)
         {
-            for (int bin = 1; bin < numBins; bin += 2)
+            // The column of every bin depends only on the axis: worked out again (a logarithm a
+            // bin) only when the width, the bin width or the number of bins changes.
+            if (columnsWidth != width || columnsBinWidth != binWidthHz || (int)columnOfBin.size() != numBins)
             {
-                const auto y = map(frame[static_cast<size_t>(bin)]);
-                const auto frequency = static_cast<float>(bin) * binWidthHz;
-                const auto x = std::floor(FrequencyAxis::proportionOf(frequency) * width);
-                column.add(path, x, y);
+                columnOfBin.resize(static_cast<size_t>(std::max(0, numBins)));
+                for (int bin = 1; bin < numBins; bin += 2)
+                {
+                    const auto frequency = static_cast<float>(bin) * binWidthHz;
+                    columnOfBin[static_cast<size_t>(bin)] =
+                        std::floor(FrequencyAxis::proportionOf(frequency) * width);
+                }
+                columnsWidth = width;
+                columnsBinWidth = binWidthHz;
             }
+            for (int bin = 1; bin < numBins; bin += 2)
+                column.add(path, columnOfBin[static_cast<size_t>(bin)], map(frame[static_cast<size_t>(bin)]));
         }
 
         column.flush(path);
-        pathFifo.push(path);
+        pathFifo.exchangeIn(path);
     }
 
     int getNumReadyPaths() const { return pathFifo.getNumAvailableForReading(); }
-    bool pullPath(PathType& path) { return pathFifo.pull(path); }
+    // The queued path is exchanged with `path` (whose old content the queue reuses).
+    bool pullPath(PathType& path) { return pathFifo.exchangeOut(path); }
 
 private:
     // The column being walked through and its highest point (smallest y). A point in another
@@ -105,6 +118,9 @@ private:
     };
 
     Fifo<PathType> pathFifo;
+    PathType scratch;
+    std::vector<float> columnOfBin;
+    float columnsWidth = -1.0f, columnsBinWidth = -1.0f;
 };
 
 //==============================================================================
@@ -210,6 +226,8 @@ public:
 
 private:
     using LineExtents = std::array<juce::Range<float>, (size_t)numRepaintBands>;
+    std::vector<std::uint8_t> bandOfColumn;
+    float bandColumnsWidth = 0.0f;
     void prepareDrawablePaths(const juce::AffineTransform& placement);
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;

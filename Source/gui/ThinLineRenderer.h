@@ -20,10 +20,7 @@ public:
 
     // The pixels the last draw() covered, in the image's coordinates.
     size_t getNumDrawnPixels() const noexcept { return touched.size(); }
-    juce::Point<int> getDrawnPixel(size_t i) const noexcept
-    {
-        return {area.getX() + touched[i] % area.getWidth(), area.getY() + touched[i] / area.getWidth()};
-    }
+    juce::Point<int> getDrawnPixel(size_t i) const noexcept { return {touched[i].x, touched[i].y}; }
 
 private:
     void addSegment(float x0, float y0, float x1, float y1, float width);
@@ -31,5 +28,9 @@ private:
 
     juce::Rectangle<int> area;        // the clip, within the image
     std::vector<std::uint8_t> shares; // per pixel of the area, 0..255
-    std::vector<int> touched;         // indices into shares of the pixels drawn
+    struct Pixel
+    {
+        int x, y; // in the image
+    };
+    std::vector<Pixel> touched; // the pixels drawn, each once
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <iostream>
 
 using testsupport::getPlain;
@@ -471,6 +472,92 @@ TEST_F(EditorScaleTest, AnalyzerRedrawsItsGridAndLinesAtTheNewScale)
             g.fillRect(editor.getLocalArea(meter, meter->getLocalBounds()));
         }
     EXPECT_EQ(editortest::countDifferingPixels(textAt100, again, {0, 0, 1250, 375}), 0);
+}
+
+// On screen most paints are a few strips of the analyzer, with the curve painted over them: each
+// strip must show what a paint of the whole editor shows there, at every scale.
+TEST_F(EditorScaleTest, APaintOfPartOfTheDisplayShowsWhatAPaintOfTheWholeShowsThere)
+{
+    PluginProcessor processor;
+    processor.setPlayConfigDetails(2, 2, 48000.0, 512);
+    processor.prepareToPlay(48000.0, 512);
+    auto set = [&](const char* id, float plain) { testsupport::setPlain(processor.getState(), id, plain); };
+    set(ParamIDs::bandGain[1], 9.0f);
+    set(ParamIDs::bandFrequency[2], 700.0f);
+    set(ParamIDs::bandGain[2], -12.0f);
+    set(ParamIDs::bandGain[4], 6.0f);
+    PluginEditor editor(processor);
+    auto& analyzer = *editor.mainPanel.analyzer;
+
+    juce::Random random(11);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    for (const double scale : {1.0, 2.0, 1.5})
+    {
+        SCOPED_TRACE(scale);
+        editor.setUserScale(scale);
+        for (int b = 0; b < 24; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample(ch, i, (random.nextFloat() * 2.0f - 1.0f) * (ch == 0 ? 0.3f : 0.05f));
+            processor.processBlock(block, midi);
+            if (b % 2 == 1)
+                analyzer.timerCallback();
+        }
+        const auto whole = editor.createComponentSnapshot(editor.getLocalBounds());
+        const auto display = editor.getLocalArea(&analyzer, analyzer.getLocalBounds());
+        // Strips as the analyzer asks for them (narrow or wide, short or tall, anywhere), and thin
+        // ones at every row, whose edges pass just above and below the curve somewhere.
+        std::vector<juce::Rectangle<int>> strips;
+        for (int i = 0; i < 60; ++i)
+        {
+            const int w = 1 + random.nextInt(juce::jmax(1, display.getWidth() / 4));
+            const int h = 1 + random.nextInt(display.getHeight());
+            strips.emplace_back(display.getX() + random.nextInt(display.getWidth() - w + 1),
+                                display.getY() + random.nextInt(display.getHeight() - h + 1), w, h);
+        }
+        for (int y = display.getY(); y < display.getBottom() - 2; ++y)
+            strips.emplace_back(display.getX() + random.nextInt(display.getWidth() - 60), y, 60, 2);
+        // And short ones whose edges pass just above, through and just below the curve (its bright,
+        // colourless pixels) in columns across the display.
+        int curveColumns = 0;
+        for (int x = display.getX() + 60; x < display.getRight() - 60; x += display.getWidth() / 24)
+        {
+            int top = display.getBottom(), bottom = display.getY();
+            for (int y = display.getY(); y < display.getBottom() - (int)(40 * scale); ++y)
+                if (const auto c = whole.getPixelAt(x, y);
+                    c.getBrightness() > 0.6f && c.getSaturation() < 0.1f)
+                {
+                    top = juce::jmin(top, y);
+                    bottom = juce::jmax(bottom, y);
+                }
+            if (top > bottom)
+                continue;
+            ++curveColumns;
+            for (int y = top - 4; y <= bottom + 2; ++y)
+                for (const int h : {1, 2})
+                    strips.emplace_back(x - 3, y, 6, h);
+        }
+        EXPECT_GT(curveColumns, 15);
+        int compared = 0;
+        for (const auto area : strips)
+        {
+            const auto part = editor.createComponentSnapshot(area);
+            const auto expected = whole.getClippedImage(area);
+            // The framework's edges of a filled shape start from the top of the area painted, so the
+            // curve's antialiasing may differ by a level or two; a misplaced or missing part differs
+            // by far more.
+            int wrong = 0;
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    wrong +=
+                        editortest::channelDistance(part.getPixelAt(x, y), expected.getPixelAt(x, y)) > 8;
+            ASSERT_EQ(wrong, 0) << area.toString();
+            compared += area.getWidth() * area.getHeight();
+        }
+        EXPECT_GT(compared, 10000);
+    }
 }
 
 TEST_F(EditorScaleTest, SnapshotAt200PercentIsWrittenForReview)
