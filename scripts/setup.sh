@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     juce-modules-source            # JUCE 7.0.5 modules and CMake package (pulls the X11, ALSA, FreeType dev packages)
+    libfftw3-dev                   # the analyzer's transforms (the binaries load libfftw3-single3)
     libgtest-dev googletest        # unit tests
     libbenchmark-dev               # benchmarks
     xvfb xauth                     # headless display for the editor and Standalone tests
