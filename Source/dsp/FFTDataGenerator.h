@@ -50,8 +50,6 @@ template <typename BlockType> struct FFTDataGenerator
         frameFifo.prepare(workBuffer.size());
 
         smoothedLevels.assign(workBuffer.size(), initialLevelDb);
-        pairedIn.assign(static_cast<size_t>(fftLength), {});
-        pairedOut.assign(static_cast<size_t>(fftLength), {});
     }
 
     // Makes one frame from the first FFT-length samples of channel 0 and queues it; the levels
@@ -64,73 +62,20 @@ template <typename BlockType> struct FFTDataGenerator
         if (fft == nullptr)
             return;
 
-        loadWindowed(samples, workBuffer.data());
-        // Only the bins below half the length are shown: the mirrored upper half is not made.
-        fft->performFrequencyOnlyForwardTransform(workBuffer.data(), true);
-        queueLevels(workBuffer.data(), floorDb, elapsedSeconds);
-    }
-
-    // The same for two generators of the same length at once (the analyzer's two channels):
-    // both windows go through one transform of complex samples, the first as the real part and
-    // the second as the imaginary part, and the two spectra are told apart by the symmetry a
-    // real signal's spectrum has. Half the transforms of one frame each; the levels are those
-    // of separate transforms to within rounding far below the display's floor.
-    static void produceBoth(FFTDataGenerator& first, const juce::AudioBuffer<float>& firstSamples,
-                            double firstElapsedSeconds, FFTDataGenerator& second,
-                            const juce::AudioBuffer<float>& secondSamples, double secondElapsedSeconds,
-                            float floorDb)
-    {
-        if (first.fft == nullptr || second.fft == nullptr || first.currentOrder != second.currentOrder)
-        {
-            first.produceFFTDataForRendering(firstSamples, floorDb, firstElapsedSeconds);
-            second.produceFFTDataForRendering(secondSamples, floorDb, secondElapsedSeconds);
-            return;
-        }
-
-        const auto n = static_cast<size_t>(first.getFftLength());
-        first.loadWindowed(firstSamples, first.workBuffer.data());
-        first.loadWindowed(secondSamples, second.workBuffer.data());
-
-        auto& packed = first.pairedIn;
-        auto& spectrum = first.pairedOut;
-        for (size_t i = 0; i < n; ++i)
-            packed[i] = {first.workBuffer[i], second.workBuffer[i]};
-        first.fft->perform(packed.data(), spectrum.data(), false);
-
-        // With z = a + ib: A[k] = (Z[k] + conj Z[n-k]) / 2 and B[k] = (Z[k] - conj Z[n-k]) / 2i.
-        for (size_t k = 0; k < n / 2; ++k)
-        {
-            const auto z = spectrum[k], mirrored = std::conj(spectrum[(n - k) % n]);
-            // (A plain square root of the squared magnitude: the careful hypotenuse the library
-            // uses guards against overflows these levels never reach, at several times the cost.)
-            first.workBuffer[k] = std::sqrt(std::norm(z + mirrored)) * 0.5f;
-            second.workBuffer[k] = std::sqrt(std::norm(z - mirrored)) * 0.5f;
-        }
-        first.queueLevels(first.workBuffer.data(), floorDb, firstElapsedSeconds);
-        second.queueLevels(second.workBuffer.data(), floorDb, secondElapsedSeconds);
-    }
-
-    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
-    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
-    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
-
-private:
-    // Channel 0 of `samples`, zero-padded to the FFT length, windowed, into `destination`
-    // (which holds twice the FFT length; the second half is cleared for the transform).
-    void loadWindowed(const juce::AudioBuffer<float>& samples, float* destination) const
-    {
         const auto fftLength = getFftLength();
-        std::fill(destination, destination + 2 * fftLength, 0.0f);
-        if (samples.getNumChannels() > 0)
-            std::copy_n(samples.getReadPointer(0), std::min(fftLength, samples.getNumSamples()), destination);
-        windowing->multiplyWithWindowingTable(destination, static_cast<size_t>(fftLength));
-    }
+        std::fill(workBuffer.begin(), workBuffer.end(), 0.0f);
 
-    // Turns the magnitudes of the first half of the bins into levels moved as far as the time
-    // allows, and queues them as a frame.
-    void queueLevels(const float* magnitudes, float floorDb, double elapsedSeconds)
-    {
-        const int numBins = getFftLength() / 2;
+        if (samples.getNumChannels() > 0)
+        {
+            const auto numToCopy = std::min(fftLength, samples.getNumSamples());
+            std::copy_n(samples.getReadPointer(0), numToCopy, workBuffer.begin());
+        }
+
+        windowing->multiplyWithWindowingTable(workBuffer.data(), static_cast<size_t>(fftLength));
+        // Only the bins below half the length are shown: the mirrored upper half is not made.
+        fft->performRealOnlyForwardTransform(workBuffer.data(), true);
+
+        const int numBins = fftLength / 2;
 
         if (numBins >= 1)
         {
@@ -143,11 +88,14 @@ private:
             // than the logarithm's rounding), so it reads the floor without taking a logarithm,
             // exactly as it would with one: most bins of most signals lie there.
             const auto surelyBelowFloor = std::pow(10.0f, floorDb / 20.0f) * 0.9999f;
+            const auto* bins = reinterpret_cast<const std::complex<float>*>(workBuffer.data());
 
             for (int k = 0; k < numBins; ++k)
             {
                 const auto index = static_cast<size_t>(k);
-                const auto magnitude = magnitudes[index] / binCount;
+                // (A plain square root of the squared magnitude: the careful hypotenuse the
+                // library uses guards against overflows these levels never reach.)
+                const auto magnitude = std::sqrt(std::norm(bins[index])) / binCount;
                 const auto level =
                     magnitude > surelyBelowFloor ? std::max(floorDb, 20.0f * std::log10(magnitude)) : floorDb;
 
@@ -165,8 +113,12 @@ private:
         frameFifo.push(workBuffer);
     }
 
+    int getNumReadyFrames() const { return frameFifo.getNumAvailableForReading(); }
+    bool pullFrame(BlockType& frame) { return frameFifo.pull(frame); }
+    int getFftLength() const { return 1 << static_cast<int>(currentOrder); }
+
+private:
     FFTOrder currentOrder = order2048;
-    std::vector<std::complex<float>> pairedIn, pairedOut; // for produceBoth
     BlockType workBuffer;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> windowing;

@@ -39,53 +39,38 @@ template <typename T> struct Fifo
 
     bool push(const T& item)
     {
-        auto scope = ring.write(1);
-        if (scope.blockSize1 > 0)
-        {
-            slots[(size_t)scope.startIndex1] = item;
-            return true;
-        }
-        return false;
+        return useSlot(ring.write(1), [&](T& slot) { slot = item; });
     }
 
     bool pull(T& item)
     {
-        auto scope = ring.read(1);
-        if (scope.blockSize1 > 0)
-        {
-            item = slots[(size_t)scope.startIndex1];
-            return true;
-        }
-        return false;
+        return useSlot(ring.read(1), [&](T& slot) { item = slot; });
     }
 
     // As push and pull, but the item is exchanged with the slot's (older) content instead of
     // copied: for items that own storage (paths), which then moves round without allocating.
     bool exchangeIn(T& item)
     {
-        auto scope = ring.write(1);
-        if (scope.blockSize1 > 0)
-        {
-            std::swap(slots[(size_t)scope.startIndex1], item);
-            return true;
-        }
-        return false;
+        return useSlot(ring.write(1), [&](T& slot) { std::swap(slot, item); });
     }
 
     bool exchangeOut(T& item)
     {
-        auto scope = ring.read(1);
-        if (scope.blockSize1 > 0)
-        {
-            std::swap(slots[(size_t)scope.startIndex1], item);
-            return true;
-        }
-        return false;
+        return useSlot(ring.read(1), [&](T& slot) { std::swap(slot, item); });
     }
 
     int getNumAvailableForReading() const { return ring.getNumReady(); }
 
 private:
+    // The scope's one slot, if the ring had one, given to `use`; the scope hands it over when it ends.
+    template <typename Scope, typename Use> bool useSlot(const Scope& scope, Use&& use)
+    {
+        if (scope.blockSize1 <= 0)
+            return false;
+        use(slots[(size_t)scope.startIndex1]);
+        return true;
+    }
+
     std::array<T, capacity> slots;
     juce::AbstractFifo ring{capacity};
 };

@@ -1,6 +1,6 @@
-// The analyzer view: drains the processor's collectors on each tick, one frame per channel (both
-// through one transform), and when a line arrived draws both lines over the grid into a picture
-// at physical resolution, which painting copies.
+// The analyzer view: drains the processor's collectors on each tick, one frame per channel, and
+// when a line arrived draws both lines over the grid into a picture at physical resolution, which
+// painting copies.
 #include "gui/SpectrumAnalyzer.h"
 
 #include "gui/CustomLookAndFeel.h"
@@ -33,7 +33,7 @@ PathProducer::PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToR
     pulledFrame.resize(static_cast<size_t>(generator.getFftLength()) * 2, 0.0f);
 }
 
-long long PathProducer::collect()
+bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
 {
     const int windowLength = analysisBuffer.getNumSamples();
 
@@ -60,32 +60,10 @@ long long PathProducer::collect()
         std::memmove(window, window + taken, sizeof(float) * static_cast<size_t>(windowLength - taken));
         std::memcpy(window + (windowLength - taken), source, sizeof(float) * static_cast<size_t>(taken));
     }
-    return newSamples;
-}
-
-void PathProducer::analyse(PathProducer& first, long long firstNewSamples, PathProducer& second,
-                           long long secondNewSamples, double sampleRate)
-{
     // Without a sample rate the frequency axis and the time are undefined: no frame.
-    if (sampleRate <= 0.0)
-        return;
-    const auto seconds = [sampleRate](long long samples) { return (double)samples / sampleRate; };
-    if (firstNewSamples > 0 && secondNewSamples > 0)
-    {
-        FFTDataGenerator<std::vector<float>>::produceBoth(
-            first.generator, first.analysisBuffer, seconds(firstNewSamples), second.generator,
-            second.analysisBuffer, seconds(secondNewSamples), floorDb);
-        return;
-    }
-    if (firstNewSamples > 0)
-        first.generator.produceFFTDataForRendering(first.analysisBuffer, floorDb, seconds(firstNewSamples));
-    if (secondNewSamples > 0)
-        second.generator.produceFFTDataForRendering(second.analysisBuffer, floorDb,
-                                                    seconds(secondNewSamples));
-}
+    if (newSamples > 0 && sampleRate > 0.0)
+        generator.produceFFTDataForRendering(analysisBuffer, floorDb, (double)newSamples / sampleRate);
 
-bool PathProducer::makePaths(juce::Rectangle<float> fftBounds, double sampleRate)
-{
     const auto fftLength = generator.getFftLength();
     const auto binWidthHz = static_cast<float>(sampleRate / fftLength);
 
@@ -372,10 +350,8 @@ void SpectrumAnalyzer::timerCallback()
 
     const auto bounds = getAnalysisArea().toFloat();
     const auto rate = sampleRate.load();
-    const auto leftSamples = leftProducer.collect(), rightSamples = rightProducer.collect();
-    PathProducer::analyse(leftProducer, leftSamples, rightProducer, rightSamples, rate);
-    const bool leftArrived = leftProducer.makePaths(bounds, rate);
-    const bool rightArrived = rightProducer.makePaths(bounds, rate);
+    const bool leftArrived = leftProducer.process(bounds, rate);
+    const bool rightArrived = rightProducer.process(bounds, rate);
 
     // A tick without new frames changes nothing on screen: no repaint, so a silent editor costs
     // no painting. The placement is checked here too, as the display scale can change without a

@@ -132,16 +132,9 @@ class PathProducer
 public:
     explicit PathProducer(StereoSumFifo<juce::AudioBuffer<float>>& collectorToRead);
 
-    // Slides every block collected since the last call into the window; returns how many
-    // samples arrived.
-    long long collect();
-    // One frame of each producer's window that received samples (as many as given), moving
-    // its levels as far as that time allows. Two producers with new samples share one transform.
-    static void analyse(PathProducer& first, long long firstNewSamples, PathProducer& second,
-                        long long secondNewSamples, double sampleRate);
-    // Turns the frames made so far into paths; returns true when a path other than the newest
-    // one so far arrived.
-    bool makePaths(juce::Rectangle<float> fftBounds, double sampleRate);
+    // Slides every block collected since the last call into the window, makes one frame of it
+    // and turns it into a path; returns true when a path other than the newest one so far arrived.
+    bool process(juce::Rectangle<float> fftBounds, double sampleRate);
     // Rebuilds the line to draw from the newest path (rounded corners), placed by `placement`.
     void prepareDrawablePath(const juce::AffineTransform& placement);
 
@@ -226,8 +219,6 @@ public:
 
 private:
     using LineExtents = std::array<juce::Range<float>, (size_t)numRepaintBands>;
-    std::vector<std::uint8_t> bandOfColumn;
-    float bandColumnsWidth = 0.0f;
     void prepareDrawablePaths(const juce::AffineTransform& placement);
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;
@@ -243,8 +234,10 @@ private:
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;
-    LineExtents lineExtents{};  // where the lines on screen lie
-    LineExtents drawnExtents{}; // where the lines of the ready picture lie
+    LineExtents lineExtents{};              // where the lines on screen lie
+    LineExtents drawnExtents{};             // where the lines of the ready picture lie
+    std::vector<std::uint8_t> bandOfColumn; // the repaint band of each pixel column
+    float bandColumnsWidth = 0.0f;          // the band width (pixels) it was made for
     PathProducer leftProducer;
     PathProducer rightProducer;
 
