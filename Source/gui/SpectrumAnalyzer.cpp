@@ -5,6 +5,7 @@
 
 #include "gui/CustomLookAndFeel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -193,12 +194,15 @@ void SpectrumAnalyzer::drawReadyPicture()
     {
         readyPicture = {};
         drawnExtents = {};
+        linePixels.clear();
+        bandStart = {};
         return;
     }
 
     // The grid again where the last lines lay: all of it for a new picture or a new grid, else
     // only the pixels those lines covered (a copy of the whole grid each frame cost more than
     // everything else the analyzer does).
+    bool allChanged = false;
     if (readyPicture.getBounds() != gridImage.getBounds() ||
         readyPicture.getFormat() != gridImage.getFormat() || readyPictureGrid != gridBuilds)
     {
@@ -212,6 +216,7 @@ void SpectrumAnalyzer::drawReadyPicture()
             std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
                         (size_t)(from.width * from.pixelStride));
         readyPictureGrid = gridBuilds;
+        allChanged = true;
     }
     else
     {
@@ -227,7 +232,6 @@ void SpectrumAnalyzer::drawReadyPicture()
                 destination[b] = source[b];
         }
     }
-    linePixels.clear();
 
     const auto scale = getDisplayScale();
     const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
@@ -239,25 +243,47 @@ void SpectrumAnalyzer::drawReadyPicture()
         for (size_t x = 0; x < bandOfColumn.size(); ++x)
             bandOfColumn[x] = (std::uint8_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)x / bandWidth));
         bandColumnsWidth = bandWidth;
+        allChanged = true;
     }
     // Where the lines came out, band by band: the highest and lowest pixel row, made logical below.
-    std::array<int, (size_t)numRepaintBands> highest, lowest;
+    std::array<int, (size_t)numRepaintBands> highest, lowest, count{};
     highest.fill(std::numeric_limits<int>::max());
     lowest.fill(std::numeric_limits<int>::min());
+    drawnPixels.clear();
     for (const auto* producer : {&leftProducer, &rightProducer})
     {
+        const auto line = (std::uint8_t)(producer == &leftProducer ? 0 : 1);
         lineRenderer.draw(readyPicture, producer->getDrawablePath(), juce::AffineTransform::scale(scale),
-                          PathProducer::lineWidth * scale,
-                          producer == &leftProducer ? leftChannelColour : rightChannelColour, clip);
+                          PathProducer::lineWidth * scale, line == 0 ? leftChannelColour : rightChannelColour,
+                          clip);
         for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
         {
             const auto pixel = lineRenderer.getDrawnPixel(i);
-            linePixels.push_back(pixel);
+            drawnPixels.push_back({pixel.x, pixel.y, lineRenderer.getDrawnShare(i), line});
             const auto band = bandOfColumn[(size_t)pixel.x];
             highest[band] = std::min(highest[band], pixel.y);
             lowest[band] = std::max(lowest[band], pixel.y);
+            ++count[band];
         }
     }
+
+    // Grouped by band, keeping the order they were drawn in: a band whose pixels are those of the
+    // last picture, one for one, looks as it did, and needs no repaint.
+    std::array<int, (size_t)numRepaintBands + 1> start{};
+    for (size_t band = 0; band < count.size(); ++band)
+        start[band + 1] = start[band] + count[band];
+    sortedPixels.resize(drawnPixels.size());
+    auto next = start;
+    for (const auto& pixel : drawnPixels)
+        sortedPixels[(size_t)next[bandOfColumn[(size_t)pixel.x]]++] = pixel;
+    for (size_t band = 0; band < bandChanged.size(); ++band)
+        bandChanged[band] =
+            allChanged ||
+            !std::equal(sortedPixels.begin() + start[band], sortedPixels.begin() + start[band + 1],
+                        linePixels.begin() + bandStart[band], linePixels.begin() + bandStart[band + 1]);
+    std::swap(linePixels, sortedPixels);
+    bandStart = start;
+
     drawnExtents = {};
     for (size_t band = 0; band < drawnExtents.size(); ++band)
         if (highest[band] <= lowest[band])
@@ -379,10 +405,11 @@ void SpectrumAnalyzer::timerCallback()
         return;
     }
 
-    // Only where a line was or now is: band by band, each from the highest to the lowest row a
-    // line covered there, neighbours joined while that adds little area (fewer areas make the
-    // clipping of what is drawn over them cheaper). The rest of the picture is the grid as it
-    // was. (The response curve lying on top repaints within the same areas.)
+    // Only where a line was or now is, in the bands whose pixels changed (a steady tone moves the
+    // lines near it only): band by band, each from the highest to the lowest row a line covered there,
+    // neighbours joined while that adds little area (fewer areas make the clipping of what is drawn over them
+    // cheaper). The rest of the picture is the grid as it was. (The response curve lying on top repaints
+    // within the same areas.)
     const auto areaOf = [](juce::Rectangle<int> r) { return (long)r.getWidth() * (long)r.getHeight(); };
     const float bandWidth = (float)getWidth() / (float)numRepaintBands;
     juce::Rectangle<int> pending;
@@ -390,7 +417,7 @@ void SpectrumAnalyzer::timerCallback()
     for (size_t band = 0; band < drawnExtents.size(); ++band)
     {
         const auto before = lineExtents[band], now = drawnExtents[band];
-        if (before.isEmpty() && now.isEmpty())
+        if (!bandChanged[band] || (before.isEmpty() && now.isEmpty()))
             continue;
         const auto rows = before.isEmpty() ? now : now.isEmpty() ? before : before.getUnionWith(now);
         // One pixel of margin for rounding between physical and logical pixels.

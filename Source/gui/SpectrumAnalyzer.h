@@ -230,7 +230,22 @@ private:
     juce::Image gridImage;
     juce::Image readyPicture;
     int gridBuilds = 0, readyPictureGrid = -1; // the grid the ready picture was copied from
-    std::vector<juce::Point<int>> linePixels;  // what the ready picture's lines cover
+    // A pixel of a line in the ready picture: where, how much of it the line covers, which line.
+    struct LinePixel
+    {
+        int x, y;
+        std::uint8_t share, line;
+        bool operator==(const LinePixel& o) const noexcept
+        {
+            return x == o.x && y == o.y && share == o.share && line == o.line;
+        }
+    };
+    // What the ready picture's lines cover, band by band (band b from bandStart[b] up to
+    // bandStart[b + 1]), each band's pixels in the order the lines were drawn.
+    std::vector<LinePixel> linePixels, drawnPixels, sortedPixels;
+    std::array<int, (size_t)numRepaintBands + 1> bandStart{};
+    // The bands whose pixels the last picture changed: only these are repainted.
+    std::array<bool, (size_t)numRepaintBands> bandChanged{};
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;

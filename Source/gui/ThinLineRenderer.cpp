@@ -21,7 +21,7 @@ void ThinLineRenderer::cover(int x, int y, float share)
     const auto value = (std::uint8_t)juce::jmin(255, (int)(share * 255.0f + 0.5f));
     auto& stored = shares[(size_t)index];
     if (stored == 0 && value > 0)
-        touched.push_back({x, y});
+        touched.push_back({x, y, 0});
     stored = std::max(stored, value);
 }
 
@@ -81,11 +81,12 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
     juce::Image::BitmapData pixels(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                    juce::Image::BitmapData::readWrite);
     const auto argb = colour.getPixelARGB();
-    for (const auto drawn : touched)
+    for (auto& drawn : touched)
     {
         const int x = drawn.x - area.getX(), y = drawn.y - area.getY();
         const auto index = (size_t)(y * area.getWidth() + x);
-        const auto alpha = (juce::uint32)shares[index]; // the colour's own alpha is in argb
+        drawn.share = shares[index];
+        const auto alpha = (juce::uint32)drawn.share; // the colour's own alpha is in argb
         shares[index] = 0;
         auto* pixel = pixels.getPixelPointer(x, y);
         // Full cover blends the colour whole, as the framework's fillers do.

@@ -18,9 +18,11 @@ public:
     void draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels, float width,
               juce::Colour colour, juce::Rectangle<int> clip);
 
-    // The pixels the last draw() covered, in the image's coordinates.
+    // The pixels the last draw() covered, in the image's coordinates, and how much of each it
+    // covered (0..255, before the colour's own alpha).
     size_t getNumDrawnPixels() const noexcept { return touched.size(); }
     juce::Point<int> getDrawnPixel(size_t i) const noexcept { return {touched[i].x, touched[i].y}; }
+    std::uint8_t getDrawnShare(size_t i) const noexcept { return touched[i].share; }
 
 private:
     void addSegment(float x0, float y0, float x1, float y1, float width);
@@ -30,7 +32,8 @@ private:
     std::vector<std::uint8_t> shares; // per pixel of the area, 0..255
     struct Pixel
     {
-        int x, y; // in the image
+        int x, y;               // in the image
+        std::uint8_t share = 0; // set when the pixel is drawn
     };
     std::vector<Pixel> touched; // the pixels drawn, each once
 };

@@ -559,18 +559,25 @@ TEST_F(SpectrumAnalyzerViewTest, ANewLineRepaintsOnlyWhereALineWasOrNowIs)
     host.setCachedComponentImage(areas); // the host owns it
 
     ToneSource quiet{1007.8125, 0.05f}, loud{4031.25, 0.8f}, silence{1000.0, 0.0f};
+    // A softer step of the same tone moves the line near it only: the rest of the view, where the
+    // lines lie at the floor as before, is not repainted.
     const struct
     {
         const char* name;
         ToneSource* source;
+        float amplitude;
         int blocks;
-    } steps[] = {
-        {"a quiet tone", &quiet, 20}, {"a loud tone higher up", &loud, 20}, {"silence", &silence, 6}};
+        int mostColumns; // repainted
+    } steps[] = {{"a quiet tone", &quiet, 0.05f, 20, 570},
+                 {"a loud tone higher up", &loud, 0.8f, 20, 570},
+                 {"the loud tone softer", &loud, 0.4f, 8, 570 / 4},
+                 {"silence", &silence, 0.0f, 6, 570}};
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.name);
         const auto before = analyzer->getReadyPicture().createCopy();
         areas->list.clear();
+        step.source->amplitude = step.amplitude;
         feed(left, *step.source, step.blocks);
         feed(right, *step.source, step.blocks);
         analyzer->timerCallback();
@@ -594,6 +601,10 @@ TEST_F(SpectrumAnalyzerViewTest, ANewLineRepaintsOnlyWhereALineWasOrNowIs)
         for (const auto& r : merged)
             repainted += (long)r.getWidth() * r.getHeight();
         EXPECT_LT(repainted, 570L * 203L * 6 / 10);
+        int columns = 0;
+        for (int x = 0; x < 570; ++x)
+            columns += merged.intersectsRectangle({x, 0, 1, 203}) ? 1 : 0;
+        EXPECT_LE(columns, step.mostColumns);
     }
 }
 
