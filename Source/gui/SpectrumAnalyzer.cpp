@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -188,6 +189,62 @@ juce::Rectangle<int> SpectrumAnalyzer::getLineClip() const
             juce::jmax(0, logicalArea.getHeight())};
 }
 
+std::optional<juce::Range<float>> SpectrumAnalyzer::changedSpan(const juce::Path& before,
+                                                                const juce::Path& after)
+{
+    // Both paths element by element: an element whose points and start (the end of the element
+    // before it) are the same in both is drawn the same. Each element lies within the hull of
+    // its start and its points, so the x of those bound what changed.
+    constexpr auto everything =
+        juce::Range<float>(-std::numeric_limits<float>::max() / 4, std::numeric_limits<float>::max() / 4);
+    juce::Path::Iterator a(before), b(after);
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    float aEnd = 0.0f, bEnd = 0.0f; // where the last element of each ended
+    bool startsDiffer = false;
+    const auto include = [&](float x)
+    {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    using It = juce::Path::Iterator;
+    const auto pointsOf = [](const It& it) {
+        return it.elementType == It::cubicTo ? 3 : it.elementType == It::quadraticTo ? 2 : 1;
+    };
+    for (;;)
+    {
+        const bool moreA = a.next(), moreB = b.next();
+        if (!moreA && !moreB)
+            break;
+        // Another structure from here on, or a closing element (which goes back to where its
+        // sub-path began): all of it counts as changed.
+        if (moreA != moreB || a.elementType != b.elementType || a.elementType == It::closePath)
+            return everything;
+        const auto n = pointsOf(a);
+        const float pa[] = {a.x1, a.y1, a.x2, a.y2, a.x3, a.y3}, pb[] = {b.x1, b.y1, b.x2, b.y2, b.x3, b.y3};
+        const bool same =
+            std::equal(pa, pa + 2 * n, pb) && (!startsDiffer || a.elementType == It::startNewSubPath);
+        if (!same)
+        {
+            if (a.elementType != It::startNewSubPath)
+            {
+                include(aEnd);
+                include(bEnd);
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                include(pa[2 * i]);
+                include(pb[2 * i]);
+            }
+        }
+        startsDiffer = !std::equal(pa + 2 * n - 2, pa + 2 * n, pb + 2 * n - 2);
+        aEnd = pa[2 * n - 2];
+        bEnd = pb[2 * n - 2];
+    }
+    if (lo > hi)
+        return std::nullopt;
+    return juce::Range<float>(lo, hi);
+}
+
 void SpectrumAnalyzer::drawReadyPicture()
 {
     if (!drawGrid || !gridImage.isValid())
@@ -199,10 +256,11 @@ void SpectrumAnalyzer::drawReadyPicture()
         return;
     }
 
-    // The grid again where the last lines lay: all of it for a new picture or a new grid, else
-    // only the pixels those lines covered (a copy of the whole grid each frame cost more than
-    // everything else the analyzer does).
-    bool allChanged = false;
+    const auto scale = getDisplayScale();
+    const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
+
+    // The whole grid again for a new picture or a new grid.
+    bool whole = false;
     if (readyPicture.getBounds() != gridImage.getBounds() ||
         readyPicture.getFormat() != gridImage.getFormat() || readyPictureGrid != gridBuilds)
     {
@@ -216,9 +274,40 @@ void SpectrumAnalyzer::drawReadyPicture()
             std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
                         (size_t)(from.width * from.pixelStride));
         readyPictureGrid = gridBuilds;
-        allChanged = true;
+        whole = true;
+        linePixels.clear();
+        bandStart = {};
     }
-    else
+
+    // Otherwise only the columns where a line's path changed since this picture drew it: a steady
+    // tone moves the lines near it only, and the rest of the picture stays as it is.
+    auto columns = juce::Range<int>(clip.getX(), clip.getRight());
+    if (!whole)
+    {
+        juce::Range<float> span;
+        bool changed = false;
+        for (size_t line = 0; line < drawnPaths.size(); ++line)
+        {
+            const auto& path = (line == 0 ? leftProducer : rightProducer).getDrawablePath();
+            const auto lineSpan = changedSpan(drawnPaths[line], path);
+            if (!lineSpan)
+                continue;
+            span = changed ? span.getUnionWith(*lineSpan) : *lineSpan;
+            changed = true;
+        }
+        // A line reaches about its width beyond its path, and the flattened curves of its corners
+        // round to the pixels next to them.
+        const auto margin = PathProducer::lineWidth * scale + 2.0f;
+        const auto first = (float)columns.getStart(), end = (float)columns.getEnd();
+        columns = changed
+                      ? juce::Range<int>(
+                            (int)std::floor(juce::jlimit(first, end, span.getStart() * scale - margin)),
+                            (int)std::ceil(juce::jlimit(first, end, span.getEnd() * scale + margin + 1.0f)))
+                      : juce::Range<int>(columns.getStart(), columns.getStart());
+    }
+
+    // The grid again under the lines' pixels in those columns; the rest are kept as they are.
+    drawnPixels.clear();
     {
         const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
@@ -226,6 +315,11 @@ void SpectrumAnalyzer::drawReadyPicture()
         const auto stride = from.pixelStride;
         for (const auto pixel : linePixels)
         {
+            if (!columns.contains(pixel.x))
+            {
+                drawnPixels.push_back(pixel);
+                continue;
+            }
             const auto* source = from.getPixelPointer(pixel.x, pixel.y);
             auto* destination = to.getPixelPointer(pixel.x, pixel.y);
             for (int b = 0; b < stride; ++b)
@@ -233,10 +327,9 @@ void SpectrumAnalyzer::drawReadyPicture()
         }
     }
 
-    const auto scale = getDisplayScale();
-    const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
     const float bandWidth = scale * (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
     // The band of every pixel column, worked out once per picture size and scale.
+    bool allChanged = whole;
     if ((int)bandOfColumn.size() != readyPicture.getWidth() || bandColumnsWidth != bandWidth)
     {
         bandOfColumn.resize((size_t)readyPicture.getWidth());
@@ -245,30 +338,39 @@ void SpectrumAnalyzer::drawReadyPicture()
         bandColumnsWidth = bandWidth;
         allChanged = true;
     }
-    // Where the lines came out, band by band: the highest and lowest pixel row, made logical below.
+
+    for (size_t line = 0; line < drawnPaths.size(); ++line)
+    {
+        const auto& producer = line == 0 ? leftProducer : rightProducer;
+        if (!columns.isEmpty())
+        {
+            lineRenderer.draw(readyPicture, producer.getDrawablePath(), juce::AffineTransform::scale(scale),
+                              PathProducer::lineWidth * scale,
+                              line == 0 ? leftChannelColour : rightChannelColour,
+                              clip.withLeft(columns.getStart()).withRight(columns.getEnd()));
+            for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
+            {
+                const auto pixel = lineRenderer.getDrawnPixel(i);
+                drawnPixels.push_back({pixel.x, pixel.y, lineRenderer.getDrawnShare(i), (std::uint8_t)line});
+            }
+        }
+        drawnPaths[line] = producer.getDrawablePath();
+    }
+
+    // Where the lines lie, band by band: the highest and lowest pixel row, made logical below.
     std::array<int, (size_t)numRepaintBands> highest, lowest, count{};
     highest.fill(std::numeric_limits<int>::max());
     lowest.fill(std::numeric_limits<int>::min());
-    drawnPixels.clear();
-    for (const auto* producer : {&leftProducer, &rightProducer})
+    for (const auto& pixel : drawnPixels)
     {
-        const auto line = (std::uint8_t)(producer == &leftProducer ? 0 : 1);
-        lineRenderer.draw(readyPicture, producer->getDrawablePath(), juce::AffineTransform::scale(scale),
-                          PathProducer::lineWidth * scale, line == 0 ? leftChannelColour : rightChannelColour,
-                          clip);
-        for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
-        {
-            const auto pixel = lineRenderer.getDrawnPixel(i);
-            drawnPixels.push_back({pixel.x, pixel.y, lineRenderer.getDrawnShare(i), line});
-            const auto band = bandOfColumn[(size_t)pixel.x];
-            highest[band] = std::min(highest[band], pixel.y);
-            lowest[band] = std::max(lowest[band], pixel.y);
-            ++count[band];
-        }
+        const auto band = bandOfColumn[(size_t)pixel.x];
+        highest[band] = std::min(highest[band], pixel.y);
+        lowest[band] = std::max(lowest[band], pixel.y);
+        ++count[band];
     }
 
-    // Grouped by band, keeping the order they were drawn in: a band whose pixels are those of the
-    // last picture, one for one, looks as it did, and needs no repaint.
+    // Grouped by band, keeping their order: a band whose pixels are those of the last picture,
+    // one for one, looks as it did and needs no repaint.
     std::array<int, (size_t)numRepaintBands + 1> start{};
     for (size_t band = 0; band < count.size(); ++band)
         start[band + 1] = start[band] + count[band];

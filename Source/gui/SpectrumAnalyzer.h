@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dsp/FFTDataGenerator.h"
@@ -223,6 +224,9 @@ private:
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;
     void drawReadyPicture();
+    // The x (in the paths' coordinates) between which two paths differ, or nothing where they are
+    // the same.
+    static std::optional<juce::Range<float>> changedSpan(const juce::Path& before, const juce::Path& after);
 
     std::atomic<double>& sampleRate;
     bool drawGrid;
@@ -246,6 +250,7 @@ private:
     std::array<int, (size_t)numRepaintBands + 1> bandStart{};
     // The bands whose pixels the last picture changed: only these are repainted.
     std::array<bool, (size_t)numRepaintBands> bandChanged{};
+    std::array<juce::Path, 2> drawnPaths; // both lines as the ready picture shows them
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;

@@ -27,6 +27,12 @@ void ThinLineRenderer::cover(int x, int y, float share)
 
 void ThinLineRenderer::addSegment(float x0, float y0, float x1, float y1, float width)
 {
+    // A segment whose pixels all lie left or right of the area (a line reaches less than its
+    // width beyond its path) is skipped whole.
+    if (std::max(x0, x1) + width + 1.0f < (float)area.getX() ||
+        std::min(x0, x1) - width - 1.0f > (float)area.getRight())
+        return;
+
     // Walk along the longer axis: every column (or, for a steep segment, row) whose centre the
     // segment passes gets the band's extent across it there.
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);

@@ -679,34 +679,55 @@ TEST_F(SpectrumAnalyzerViewTest, OnlyATickThatBringsANewFrameRequestsARepaint)
 
 TEST_F(SpectrumAnalyzerViewTest, AReadyPictureBuiltFrameByFrameEqualsOneBuiltAfresh)
 {
-    // Frame by frame only the pixels under the last lines go back to the grid; whatever the
-    // lines did (a tone rising, moving, falling back to the floor), the picture must be the one
-    // a full copy of the grid with the same lines gives.
-    ToneSource low{200.0, 0.8f}, high{5000.0, 0.5f}, silence{1000.0, 0.0f};
-    const auto compare = [&](const char* what)
+    // Frame by frame only the columns where a line changed are drawn again, and there only the
+    // pixels under the last lines go back to the grid; whatever the lines did (a tone rising,
+    // moving, changing level while the rest stays at the floor, falling back to the floor), the
+    // picture must be the one a full copy of the grid with the same lines gives, at every scale.
+    for (const float scale : {1.0f, 1.5f, 2.0f})
     {
-        const auto framed = analyzer->getReadyPicture().createCopy();
-        analyzer->resized(); // a new grid and a full copy
-        const auto& fresh = analyzer->getReadyPicture();
-        ASSERT_EQ(framed.getBounds(), fresh.getBounds()) << what;
-        int different = 0;
-        for (int y = 0; y < fresh.getHeight(); ++y)
-            for (int x = 0; x < fresh.getWidth(); ++x)
-                different += framed.getPixelAt(x, y) != fresh.getPixelAt(x, y);
-        EXPECT_EQ(different, 0) << what;
-    };
-    for (int frame = 0; frame < 12; ++frame)
-    {
-        feed(left, low, 1);
-        feed(right, high, 1);
-        analyzer->timerCallback();
+        SCOPED_TRACE(scale);
+        juce::Component host;
+        host.setTransform(juce::AffineTransform::scale(scale));
+        host.setBounds(0, 0, 570, 203);
+        host.addAndMakeVisible(*analyzer);
+        analyzer->resized();
+        ASSERT_EQ(analyzer->getReadyPictureScale(), scale);
+
+        ToneSource low{200.0, 0.8f}, high{5000.0, 0.5f}, steady{1500.0, 0.5f}, silence{1000.0, 0.0f};
+        const auto compare = [&](const char* what)
+        {
+            const auto framed = analyzer->getReadyPicture().createCopy();
+            analyzer->resized(); // a new grid and a full copy
+            const auto& fresh = analyzer->getReadyPicture();
+            ASSERT_EQ(framed.getBounds(), fresh.getBounds()) << what;
+            int different = 0;
+            for (int y = 0; y < fresh.getHeight(); ++y)
+                for (int x = 0; x < fresh.getWidth(); ++x)
+                    different += framed.getPixelAt(x, y) != fresh.getPixelAt(x, y);
+            EXPECT_EQ(different, 0) << what;
+        };
+        const auto play = [&](ToneSource& l, ToneSource& r, int frames)
+        {
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                feed(left, l, 1);
+                feed(right, r, 1);
+                analyzer->timerCallback();
+            }
+        };
+        play(low, high, 12);
+        compare("two tones");
+        play(high, silence, 12);
+        compare("the tones moved and one fell silent");
+        play(steady, silence, 16);
+        for (const float level : {0.3f, 0.6f, 0.45f})
+        {
+            steady.amplitude = level;
+            play(steady, silence, 3);
+        }
+        compare("a steady tone changing level");
+        play(silence, silence, 30);
+        compare("silence");
+        host.removeChildComponent(analyzer.get());
     }
-    compare("two tones");
-    for (int frame = 0; frame < 12; ++frame)
-    {
-        feed(left, high, 1);
-        feed(right, silence, 1);
-        analyzer->timerCallback();
-    }
-    compare("the tones moved and one fell silent");
 }
