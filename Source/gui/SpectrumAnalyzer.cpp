@@ -259,9 +259,20 @@ void SpectrumAnalyzer::drawReadyPicture()
     const auto scale = getDisplayScale();
     const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
 
-    // The whole grid again for a new picture or a new grid.
+    // The band of every pixel column, worked out once per picture size and scale.
+    const float bandWidth = scale * (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
     bool whole = false;
-    if (readyPicture.getBounds() != gridImage.getBounds() ||
+    if ((int)bandOfColumn.size() != gridImage.getWidth() || bandColumnsWidth != bandWidth)
+    {
+        bandOfColumn.resize((size_t)gridImage.getWidth());
+        for (size_t x = 0; x < bandOfColumn.size(); ++x)
+            bandOfColumn[x] = (std::uint8_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)x / bandWidth));
+        bandColumnsWidth = bandWidth;
+        whole = true;
+    }
+
+    // The whole grid again for a new picture, a new grid or new bands.
+    if (whole || readyPicture.getBounds() != gridImage.getBounds() ||
         readyPicture.getFormat() != gridImage.getFormat() || readyPictureGrid != gridBuilds)
     {
         if (readyPicture.getBounds() != gridImage.getBounds() ||
@@ -277,6 +288,7 @@ void SpectrumAnalyzer::drawReadyPicture()
         whole = true;
         linePixels.clear();
         bandStart = {};
+        bandRows = {};
     }
 
     // Otherwise only the columns where a line's path changed since this picture drew it: a steady
@@ -305,16 +317,21 @@ void SpectrumAnalyzer::drawReadyPicture()
                             (int)std::ceil(juce::jlimit(first, end, span.getEnd() * scale + margin + 1.0f)))
                       : juce::Range<int>(columns.getStart(), columns.getStart());
     }
+    // The bands those columns lie in; the others keep their pixels as they are.
+    const int firstBand = columns.isEmpty() ? 0 : bandOfColumn[(size_t)columns.getStart()];
+    const int endBand = columns.isEmpty() ? 0 : bandOfColumn[(size_t)columns.getEnd() - 1] + 1;
 
-    // The grid again under the lines' pixels in those columns; the rest are kept as they are.
+    // The grid again under the lines' pixels in those columns; the other pixels of those bands
+    // are kept.
     drawnPixels.clear();
     {
         const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
         // Byte by byte: a call to copy three bytes cost more than the copy.
         const auto stride = from.pixelStride;
-        for (const auto pixel : linePixels)
+        for (auto i = bandStart[(size_t)firstBand]; i < bandStart[(size_t)endBand]; ++i)
         {
+            const auto pixel = linePixels[(size_t)i];
             if (!columns.contains(pixel.x))
             {
                 drawnPixels.push_back(pixel);
@@ -325,18 +342,6 @@ void SpectrumAnalyzer::drawReadyPicture()
             for (int b = 0; b < stride; ++b)
                 destination[b] = source[b];
         }
-    }
-
-    const float bandWidth = scale * (float)juce::jmax(1, getWidth()) / (float)numRepaintBands;
-    // The band of every pixel column, worked out once per picture size and scale.
-    bool allChanged = whole;
-    if ((int)bandOfColumn.size() != readyPicture.getWidth() || bandColumnsWidth != bandWidth)
-    {
-        bandOfColumn.resize((size_t)readyPicture.getWidth());
-        for (size_t x = 0; x < bandOfColumn.size(); ++x)
-            bandOfColumn[x] = (std::uint8_t)juce::jlimit(0, numRepaintBands - 1, (int)((float)x / bandWidth));
-        bandColumnsWidth = bandWidth;
-        allChanged = true;
     }
 
     for (size_t line = 0; line < drawnPaths.size(); ++line)
@@ -357,39 +362,53 @@ void SpectrumAnalyzer::drawReadyPicture()
         drawnPaths[line] = producer.getDrawablePath();
     }
 
-    // Where the lines lie, band by band: the highest and lowest pixel row, made logical below.
-    std::array<int, (size_t)numRepaintBands> highest, lowest, count{};
-    highest.fill(std::numeric_limits<int>::max());
-    lowest.fill(std::numeric_limits<int>::min());
+    // Those bands again: where their lines lie (the highest and lowest pixel row), and their
+    // pixels grouped by band in the order they were drawn.
+    std::array<int, (size_t)numRepaintBands> count{};
+    for (auto band = firstBand; band < endBand; ++band)
+        bandRows[(size_t)band] = {};
     for (const auto& pixel : drawnPixels)
     {
         const auto band = bandOfColumn[(size_t)pixel.x];
-        highest[band] = std::min(highest[band], pixel.y);
-        lowest[band] = std::max(lowest[band], pixel.y);
-        ++count[band];
+        auto& rows = bandRows[(size_t)band];
+        rows = count[band]++ == 0 ? juce::Range<int>(pixel.y, pixel.y + 1)
+                                  : rows.getUnionWith({pixel.y, pixel.y + 1});
     }
-
-    // Grouped by band, keeping their order: a band whose pixels are those of the last picture,
-    // one for one, looks as it did and needs no repaint.
     std::array<int, (size_t)numRepaintBands + 1> start{};
     for (size_t band = 0; band < count.size(); ++band)
-        start[band + 1] = start[band] + count[band];
-    sortedPixels.resize(drawnPixels.size());
+    {
+        const bool inPlay = (int)band >= firstBand && (int)band < endBand;
+        start[band + 1] = start[band] + (inPlay ? count[band] : bandStart[band + 1] - bandStart[band]);
+    }
+    sortedPixels.resize((size_t)start.back());
+    const auto copyBands = [&](int fromBand, int toBand)
+    {
+        std::copy(linePixels.begin() + bandStart[(size_t)fromBand],
+                  linePixels.begin() + bandStart[(size_t)toBand],
+                  sortedPixels.begin() + start[(size_t)fromBand]);
+    };
+    copyBands(0, firstBand);
+    copyBands(endBand, numRepaintBands);
     auto next = start;
     for (const auto& pixel : drawnPixels)
         sortedPixels[(size_t)next[bandOfColumn[(size_t)pixel.x]]++] = pixel;
+
+    // A band whose pixels are those of the last picture, one for one, looks as it did and needs no
+    // repaint.
     for (size_t band = 0; band < bandChanged.size(); ++band)
         bandChanged[band] =
-            allChanged ||
-            !std::equal(sortedPixels.begin() + start[band], sortedPixels.begin() + start[band + 1],
-                        linePixels.begin() + bandStart[band], linePixels.begin() + bandStart[band + 1]);
+            whole ||
+            ((int)band >= firstBand && (int)band < endBand &&
+             !std::equal(sortedPixels.begin() + start[band], sortedPixels.begin() + start[band + 1],
+                         linePixels.begin() + bandStart[band], linePixels.begin() + bandStart[band + 1]));
     std::swap(linePixels, sortedPixels);
     bandStart = start;
 
     drawnExtents = {};
     for (size_t band = 0; band < drawnExtents.size(); ++band)
-        if (highest[band] <= lowest[band])
-            drawnExtents[band] = {(float)highest[band] / scale, (float)(lowest[band] + 1) / scale};
+        if (!bandRows[band].isEmpty())
+            drawnExtents[band] = {(float)bandRows[band].getStart() / scale,
+                                  (float)bandRows[band].getEnd() / scale};
     readyPictureScale = scale;
     ++readyPictureBuilds;
 }

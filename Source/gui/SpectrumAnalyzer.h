@@ -248,6 +248,8 @@ private:
     // bandStart[b + 1]), each band's pixels in the order the lines were drawn.
     std::vector<LinePixel> linePixels, drawnPixels, sortedPixels;
     std::array<int, (size_t)numRepaintBands + 1> bandStart{};
+    // The pixel rows the lines cover in each band.
+    std::array<juce::Range<int>, (size_t)numRepaintBands> bandRows{};
     // The bands whose pixels the last picture changed: only these are repainted.
     std::array<bool, (size_t)numRepaintBands> bandChanged{};
     std::array<juce::Path, 2> drawnPaths; // both lines as the ready picture shows them
