@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 namespace
 {
@@ -88,6 +87,17 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
         {
             std::swap(latestPath, pulledPath);
             newPath = true;
+        }
+    }
+    if (newPath)
+    {
+        latestPoints.clear();
+        pointsOneRun = true;
+        for (juce::Path::Iterator it(latestPath); it.next();)
+        {
+            pointsOneRun =
+                pointsOneRun && (it.elementType == juce::Path::Iterator::lineTo) != latestPoints.empty();
+            latestPoints.push_back({it.x1, it.y1});
         }
     }
     return newPath;
@@ -189,60 +199,43 @@ juce::Rectangle<int> SpectrumAnalyzer::getLineClip() const
             juce::jmax(0, logicalArea.getHeight())};
 }
 
-std::optional<juce::Range<float>> SpectrumAnalyzer::changedSpan(const juce::Path& before,
-                                                                const juce::Path& after)
+juce::Range<int> SpectrumAnalyzer::changedColumns(juce::Range<int> clipColumns) const
 {
-    // Both paths element by element: an element whose points and start (the end of the element
-    // before it) are the same in both is drawn the same. Each element lies within the hull of
-    // its start and its points, so the x of those bound what changed.
-    constexpr auto everything =
-        juce::Range<float>(-std::numeric_limits<float>::max() / 4, std::numeric_limits<float>::max() / 4);
-    juce::Path::Iterator a(before), b(after);
+    // A point moved changes the line from the corner before the one before it up to the corner
+    // after the one after it (a rounded corner depends on its point and its two neighbours).
+    const auto toPixels = drawablePlacement.scaled(getDisplayScale());
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-    float aEnd = 0.0f, bEnd = 0.0f; // where the last element of each ended
-    bool startsDiffer = false;
-    const auto include = [&](float x)
+    for (size_t line = 0; line < drawnPoints.size(); ++line)
     {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-    };
-    using It = juce::Path::Iterator;
-    const auto pointsOf = [](const It& it) {
-        return it.elementType == It::cubicTo ? 3 : it.elementType == It::quadraticTo ? 2 : 1;
-    };
-    for (;;)
-    {
-        const bool moreA = a.next(), moreB = b.next();
-        if (!moreA && !moreB)
-            break;
-        // Another structure from here on, or a closing element (which goes back to where its
-        // sub-path began): all of it counts as changed.
-        if (moreA != moreB || a.elementType != b.elementType || a.elementType == It::closePath)
-            return everything;
-        const auto n = pointsOf(a);
-        const float pa[] = {a.x1, a.y1, a.x2, a.y2, a.x3, a.y3}, pb[] = {b.x1, b.y1, b.x2, b.y2, b.x3, b.y3};
-        const bool same =
-            std::equal(pa, pa + 2 * n, pb) && (!startsDiffer || a.elementType == It::startNewSubPath);
-        if (!same)
-        {
-            if (a.elementType != It::startNewSubPath)
+        const auto& producer = line == 0 ? leftProducer : rightProducer;
+        const auto &before = drawnPoints[line], &now = producer.getPoints();
+        if (before.size() != now.size() || !producer.pointsAreOneRun())
+            return clipColumns;
+        const auto n = now.size();
+        size_t first = 0;
+        while (first < n && before[first] == now[first])
+            ++first;
+        if (first == n)
+            continue;
+        size_t last = n - 1;
+        while (before[last] == now[last])
+            --last;
+        for (const auto i : {first > 2 ? first - 2 : 0, std::min(n - 1, last + 2)})
+            for (const auto x : {before[i].x, now[i].x})
             {
-                include(aEnd);
-                include(bEnd);
+                const auto pixelX = toPixels.mat00 * x + toPixels.mat02;
+                lo = std::min(lo, pixelX);
+                hi = std::max(hi, pixelX);
             }
-            for (int i = 0; i < n; ++i)
-            {
-                include(pa[2 * i]);
-                include(pb[2 * i]);
-            }
-        }
-        startsDiffer = !std::equal(pa + 2 * n - 2, pa + 2 * n, pb + 2 * n - 2);
-        aEnd = pa[2 * n - 2];
-        bEnd = pb[2 * n - 2];
     }
     if (lo > hi)
-        return std::nullopt;
-    return juce::Range<float>(lo, hi);
+        return {clipColumns.getStart(), clipColumns.getStart()};
+    // A line reaches about its width beyond its path, and the flattened curves of its corners
+    // round to the pixels next to them.
+    const auto margin = PathProducer::lineWidth * getDisplayScale() + 2.0f;
+    const auto first = (float)clipColumns.getStart(), end = (float)clipColumns.getEnd();
+    return {(int)std::floor(juce::jlimit(first, end, lo - margin)),
+            (int)std::ceil(juce::jlimit(first, end, hi + margin + 1.0f))};
 }
 
 void SpectrumAnalyzer::drawReadyPicture()
@@ -251,8 +244,9 @@ void SpectrumAnalyzer::drawReadyPicture()
     {
         readyPicture = {};
         drawnExtents = {};
-        linePixels.clear();
-        bandStart = {};
+        for (auto& pixels : bandPixels)
+            pixels.clear();
+        bandRows = {};
         return;
     }
 
@@ -286,131 +280,130 @@ void SpectrumAnalyzer::drawReadyPicture()
                         (size_t)(from.width * from.pixelStride));
         readyPictureGrid = gridBuilds;
         whole = true;
-        linePixels.clear();
-        bandStart = {};
+        for (auto& pixels : bandPixels)
+            pixels.clear();
         bandRows = {};
     }
 
-    // Otherwise only the columns where a line's path changed since this picture drew it: a steady
-    // tone moves the lines near it only, and the rest of the picture stays as it is.
-    auto columns = juce::Range<int>(clip.getX(), clip.getRight());
-    if (!whole)
-    {
-        juce::Range<float> span;
-        bool changed = false;
-        for (size_t line = 0; line < drawnPaths.size(); ++line)
-        {
-            const auto& path = (line == 0 ? leftProducer : rightProducer).getDrawablePath();
-            const auto lineSpan = changedSpan(drawnPaths[line], path);
-            if (!lineSpan)
-                continue;
-            span = changed ? span.getUnionWith(*lineSpan) : *lineSpan;
-            changed = true;
-        }
-        // A line reaches about its width beyond its path, and the flattened curves of its corners
-        // round to the pixels next to them.
-        const auto margin = PathProducer::lineWidth * scale + 2.0f;
-        const auto first = (float)columns.getStart(), end = (float)columns.getEnd();
-        columns = changed
-                      ? juce::Range<int>(
-                            (int)std::floor(juce::jlimit(first, end, span.getStart() * scale - margin)),
-                            (int)std::ceil(juce::jlimit(first, end, span.getEnd() * scale + margin + 1.0f)))
-                      : juce::Range<int>(columns.getStart(), columns.getStart());
-    }
-    // The bands those columns lie in; the others keep their pixels as they are.
-    const int firstBand = columns.isEmpty() ? 0 : bandOfColumn[(size_t)columns.getStart()];
-    const int endBand = columns.isEmpty() ? 0 : bandOfColumn[(size_t)columns.getEnd() - 1] + 1;
-
-    // The grid again under the lines' pixels in those columns; the other pixels of those bands
-    // are kept.
-    drawnPixels.clear();
-    {
-        const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
-        // Byte by byte: a call to copy three bytes cost more than the copy.
-        const auto stride = from.pixelStride;
-        for (auto i = bandStart[(size_t)firstBand]; i < bandStart[(size_t)endBand]; ++i)
-        {
-            const auto pixel = linePixels[(size_t)i];
-            if (!columns.contains(pixel.x))
-            {
-                drawnPixels.push_back(pixel);
-                continue;
-            }
-            const auto* source = from.getPixelPointer(pixel.x, pixel.y);
-            auto* destination = to.getPixelPointer(pixel.x, pixel.y);
-            for (int b = 0; b < stride; ++b)
-                destination[b] = source[b];
-        }
-    }
-
-    for (size_t line = 0; line < drawnPaths.size(); ++line)
-    {
-        const auto& producer = line == 0 ? leftProducer : rightProducer;
-        if (!columns.isEmpty())
-        {
-            lineRenderer.draw(readyPicture, producer.getDrawablePath(), juce::AffineTransform::scale(scale),
-                              PathProducer::lineWidth * scale,
-                              line == 0 ? leftChannelColour : rightChannelColour,
-                              clip.withLeft(columns.getStart()).withRight(columns.getEnd()));
-            for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
-            {
-                const auto pixel = lineRenderer.getDrawnPixel(i);
-                drawnPixels.push_back({pixel.x, pixel.y, lineRenderer.getDrawnShare(i), (std::uint8_t)line});
-            }
-        }
-        drawnPaths[line] = producer.getDrawablePath();
-    }
-
-    // Those bands again: where their lines lie (the highest and lowest pixel row), and their
-    // pixels grouped by band in the order they were drawn.
-    std::array<int, (size_t)numRepaintBands> count{};
-    for (auto band = firstBand; band < endBand; ++band)
-        bandRows[(size_t)band] = {};
-    for (const auto& pixel : drawnPixels)
-    {
-        const auto band = bandOfColumn[(size_t)pixel.x];
-        auto& rows = bandRows[(size_t)band];
-        rows = count[band]++ == 0 ? juce::Range<int>(pixel.y, pixel.y + 1)
-                                  : rows.getUnionWith({pixel.y, pixel.y + 1});
-    }
-    std::array<int, (size_t)numRepaintBands + 1> start{};
-    for (size_t band = 0; band < count.size(); ++band)
-    {
-        const bool inPlay = (int)band >= firstBand && (int)band < endBand;
-        start[band + 1] = start[band] + (inPlay ? count[band] : bandStart[band + 1] - bandStart[band]);
-    }
-    sortedPixels.resize((size_t)start.back());
-    const auto copyBands = [&](int fromBand, int toBand)
-    {
-        std::copy(linePixels.begin() + bandStart[(size_t)fromBand],
-                  linePixels.begin() + bandStart[(size_t)toBand],
-                  sortedPixels.begin() + start[(size_t)fromBand]);
-    };
-    copyBands(0, firstBand);
-    copyBands(endBand, numRepaintBands);
-    auto next = start;
-    for (const auto& pixel : drawnPixels)
-        sortedPixels[(size_t)next[bandOfColumn[(size_t)pixel.x]]++] = pixel;
-
-    // A band whose pixels are those of the last picture, one for one, looks as it did and needs no
-    // repaint.
-    for (size_t band = 0; band < bandChanged.size(); ++band)
-        bandChanged[band] =
-            whole ||
-            ((int)band >= firstBand && (int)band < endBand &&
-             !std::equal(sortedPixels.begin() + start[band], sortedPixels.begin() + start[band + 1],
-                         linePixels.begin() + bandStart[band], linePixels.begin() + bandStart[band + 1]));
-    std::swap(linePixels, sortedPixels);
-    bandStart = start;
+    // Otherwise only the columns where a line changed since this picture drew it: a steady tone
+    // moves the lines near it only, and the rest of the picture stays as it is.
+    const auto clipColumns = juce::Range<int>(clip.getX(), clip.getRight());
+    const auto columns = whole ? clipColumns : changedColumns(clipColumns);
+    drawLinesIn(columns, columns == clipColumns);
+    if (whole)
+        bandChanged.fill(true);
 
     drawnExtents = {};
     for (size_t band = 0; band < drawnExtents.size(); ++band)
         if (!bandRows[band].isEmpty())
             drawnExtents[band] = {(float)bandRows[band].getStart() / scale,
                                   (float)bandRows[band].getEnd() / scale};
+    for (size_t line = 0; line < drawnPoints.size(); ++line)
+        drawnPoints[line] = (line == 0 ? leftProducer : rightProducer).getPoints();
     readyPictureScale = scale;
     ++readyPictureBuilds;
+}
+
+void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
+{
+    bandChanged.fill(false);
+    if (columns.isEmpty())
+        return;
+    const auto scale = getDisplayScale();
+    const auto clip = (getLineClip().toFloat() * scale).getSmallestIntegerContainer();
+    const int firstBand = bandOfColumn[(size_t)columns.getStart()];
+    const int endBand = bandOfColumn[(size_t)columns.getEnd() - 1] + 1;
+
+    // The grid again under the lines' pixels in those columns (kept, band by band, to see below
+    // whether the new pixels are the same); the bands' other pixels stay.
+    std::array<size_t, (size_t)numRepaintBands + 1> removedStart{};
+    std::array<size_t, (size_t)numRepaintBands> kept{};
+    removedPixels.clear();
+    {
+        const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
+        // Byte by byte: a call to copy three bytes cost more than the copy.
+        const auto stride = from.pixelStride;
+        for (auto band = (size_t)firstBand; band < (size_t)endBand; ++band)
+        {
+            removedStart[band] = removedPixels.size();
+            auto& pixels = bandPixels[band];
+            size_t stays = 0;
+            for (const auto pixel : pixels)
+            {
+                if (!columns.contains(pixel.x))
+                {
+                    pixels[stays++] = pixel;
+                    continue;
+                }
+                removedPixels.push_back(pixel);
+                const auto* source = from.getPixelPointer(pixel.x, pixel.y);
+                auto* destination = to.getPixelPointer(pixel.x, pixel.y);
+                for (int b = 0; b < stride; ++b)
+                    destination[b] = source[b];
+            }
+            pixels.resize(stays);
+            kept[band] = stays;
+        }
+        removedStart[(size_t)endBand] = removedPixels.size();
+    }
+
+    // The lines in those columns: from the whole drawn paths, or from the points near the columns
+    // again, rounded and placed as the whole paths were (each corner depends only on its point
+    // and its neighbours, so the part is the whole there).
+    const auto toPixels = drawablePlacement.scaled(scale);
+    const auto reach = PathProducer::lineWidth * scale + 2.0f;
+    for (size_t line = 0; line < drawnPoints.size(); ++line)
+    {
+        const auto& producer = line == 0 ? leftProducer : rightProducer;
+        const juce::Path* path = &producer.getDrawablePath();
+        const auto& points = producer.getPoints();
+        if (!wholeLines && producer.pointsAreOneRun() && points.size() >= 2)
+        {
+            const auto pixelX = [&](size_t i) { return toPixels.mat00 * points[i].x + toPixels.mat02; };
+            // From the point before the last one clear of the columns on the left, to the point after
+            // the first one clear of them on the right: the ends of the part, which differ from the
+            // whole line, lie outside the columns.
+            size_t from = 0, to = points.size() - 1;
+            while (from + 1 < points.size() && pixelX(from + 1) <= (float)columns.getStart() - reach)
+                ++from;
+            from = from > 0 ? from - 1 : 0;
+            while (to > 0 && pixelX(to - 1) >= (float)columns.getEnd() + reach)
+                --to;
+            to = std::min(points.size() - 1, to + 1);
+            partOfLine.clear();
+            partOfLine.startNewSubPath(points[from]);
+            for (auto i = from + 1; i <= to; ++i)
+                partOfLine.lineTo(points[i]);
+            partOfLine = partOfLine.createPathWithRoundedCorners(PathProducer::cornerRadius);
+            partOfLine.applyTransform(drawablePlacement);
+            path = &partOfLine;
+        }
+        lineRenderer.draw(readyPicture, *path, juce::AffineTransform::scale(scale),
+                          PathProducer::lineWidth * scale, line == 0 ? leftChannelColour : rightChannelColour,
+                          clip.withLeft(columns.getStart()).withRight(columns.getEnd()));
+        for (size_t i = 0; i < lineRenderer.getNumDrawnPixels(); ++i)
+        {
+            const auto pixel = lineRenderer.getDrawnPixel(i);
+            bandPixels[bandOfColumn[(size_t)pixel.x]].push_back(
+                {pixel.x, pixel.y, lineRenderer.getDrawnShare(i), (std::uint8_t)line});
+        }
+    }
+
+    // A band whose pixels in those columns are the ones it had, one for one, looks as it did and
+    // needs no repaint; the rows its lines reach are measured again.
+    for (auto band = (size_t)firstBand; band < (size_t)endBand; ++band)
+    {
+        const auto& pixels = bandPixels[band];
+        bandChanged[band] = !std::equal(pixels.begin() + (long)kept[band], pixels.end(),
+                                        removedPixels.begin() + (long)removedStart[band],
+                                        removedPixels.begin() + (long)removedStart[band + 1]);
+        juce::Range<int> rows;
+        for (const auto& pixel : pixels)
+            rows = rows.isEmpty() ? juce::Range<int>(pixel.y, pixel.y + 1)
+                                  : rows.getUnionWith({pixel.y, pixel.y + 1});
+        bandRows[band] = rows;
+    }
 }
 
 const std::array<float, 18>& SpectrumAnalyzer::gridFrequencies()

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "dsp/FFTDataGenerator.h"
@@ -140,6 +139,9 @@ public:
     void prepareDrawablePath(const juce::AffineTransform& placement);
 
     const juce::Path& getPath() const { return latestPath; }
+    // The newest path's points, and whether they are one run (a single sub-path of lines).
+    const std::vector<juce::Point<float>>& getPoints() const { return latestPoints; }
+    bool pointsAreOneRun() const { return pointsOneRun; }
     const juce::Path& getDrawablePath() const { return drawablePath; }
     // How often the line to stroke has been rebuilt.
     int getNumDrawablePathBuilds() const { return drawablePathBuilds; }
@@ -154,6 +156,8 @@ private:
     FFTDataGenerator<std::vector<float>> generator;
     AnalyzerPathGenerator<juce::Path> pathGenerator;
     juce::Path latestPath, pulledPath;
+    std::vector<juce::Point<float>> latestPoints;
+    bool pointsOneRun = true;
     juce::Path drawablePath;
     int drawablePathBuilds = 0;
 
@@ -224,10 +228,11 @@ private:
     // Where the lines may draw: the analysis area less a small margin at each side.
     juce::Rectangle<int> getLineClip() const;
     void drawReadyPicture();
-    // The x (in the paths' coordinates) between which two paths differ, or nothing where they are
-    // the same.
-    static std::optional<juce::Range<float>> changedSpan(const juce::Path& before, const juce::Path& after);
-
+    // Draws the lines again in `columns` (physical pixels) only, the rest of the picture as it was.
+    void drawLinesIn(juce::Range<int> columns, bool wholeLines);
+    // The columns of the ready picture where the lines' points differ from those it was drawn
+    // with (and the corners next to them), or the whole clip when a line has more or fewer points.
+    juce::Range<int> changedColumns(juce::Range<int> clipColumns) const;
     std::atomic<double>& sampleRate;
     bool drawGrid;
     juce::AffineTransform drawablePlacement;
@@ -244,15 +249,14 @@ private:
             return x == o.x && y == o.y && share == o.share && line == o.line;
         }
     };
-    // What the ready picture's lines cover, band by band (band b from bandStart[b] up to
-    // bandStart[b + 1]), each band's pixels in the order the lines were drawn.
-    std::vector<LinePixel> linePixels, drawnPixels, sortedPixels;
-    std::array<int, (size_t)numRepaintBands + 1> bandStart{};
-    // The pixel rows the lines cover in each band.
+    // What the ready picture's lines cover, band by band, and the pixel rows they reach there.
+    std::array<std::vector<LinePixel>, (size_t)numRepaintBands> bandPixels;
     std::array<juce::Range<int>, (size_t)numRepaintBands> bandRows{};
     // The bands whose pixels the last picture changed: only these are repainted.
     std::array<bool, (size_t)numRepaintBands> bandChanged{};
-    std::array<juce::Path, 2> drawnPaths; // both lines as the ready picture shows them
+    std::vector<LinePixel> removedPixels; // scratch: the pixels a picture took away, band by band
+    std::array<std::vector<juce::Point<float>>, 2> drawnPoints; // the lines' points as drawn
+    juce::Path partOfLine;                                      // scratch: the points of a line to draw again
     float readyPictureScale = 0.0f;
     int readyPictureBuilds = 0;
     ThinLineRenderer lineRenderer;

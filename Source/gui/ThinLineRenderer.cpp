@@ -125,9 +125,10 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
     area = clip.getIntersection(image.getBounds());
     if (area.isEmpty() || path.isEmpty())
         return;
-    // All zero between draws: each draw sets back to zero what it touched.
+    // All zero between draws: each draw sets back to zero what it touched. Only ever grown, as the
+    // area changes from draw to draw (a line drawn again in some columns only).
     const auto cells = (size_t)area.getWidth() * (size_t)area.getHeight();
-    if (shares.size() != cells)
+    if (shares.size() < cells)
         shares.assign(cells, 0);
     touched.clear();
 

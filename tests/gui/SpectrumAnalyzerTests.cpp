@@ -693,7 +693,9 @@ TEST_F(SpectrumAnalyzerViewTest, AReadyPictureBuiltFrameByFrameEqualsOneBuiltAfr
         analyzer->resized();
         ASSERT_EQ(analyzer->getReadyPictureScale(), scale);
 
-        ToneSource low{200.0, 0.8f}, high{5000.0, 0.5f}, steady{1500.0, 0.5f}, silence{1000.0, 0.0f};
+        ToneSource low{200.0, 0.8f}, high{5000.0, 0.5f}, silence{1000.0, 0.0f};
+        // A steady tone low enough for the line's points next to it to lie far apart.
+        ToneSource steady{400.0, 0.5f};
         const auto compare = [&](const char* what)
         {
             const auto framed = analyzer->getReadyPicture().createCopy();
@@ -715,18 +717,29 @@ TEST_F(SpectrumAnalyzerViewTest, AReadyPictureBuiltFrameByFrameEqualsOneBuiltAfr
                 analyzer->timerCallback();
             }
         };
-        play(low, high, 12);
-        compare("two tones");
-        play(high, silence, 12);
-        compare("the tones moved and one fell silent");
-        play(steady, silence, 16);
+        // Long enough for every level to reach what the tones hold it at (falling takes seconds).
+        const auto settle = [&](ToneSource& l, ToneSource& r)
+        {
+            for (int tick = 0; tick < 20; ++tick)
+            {
+                feed(left, l, 20);
+                feed(right, r, 20);
+                analyzer->timerCallback();
+            }
+        };
+        settle(silence, silence);
+        settle(steady, silence);
         for (const float level : {0.3f, 0.6f, 0.45f})
         {
             steady.amplitude = level;
             play(steady, silence, 3);
         }
         compare("a steady tone changing level");
-        play(silence, silence, 30);
+        play(low, high, 12);
+        compare("two tones");
+        play(high, silence, 12);
+        compare("the tones moved and one fell silent");
+        settle(silence, silence);
         compare("silence");
         host.removeChildComponent(analyzer.get());
     }
