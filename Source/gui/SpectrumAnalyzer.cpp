@@ -105,9 +105,20 @@ bool PathProducer::process(juce::Rectangle<float> fftBounds, double sampleRate)
 
 void PathProducer::prepareDrawablePath(const juce::AffineTransform& placement)
 {
-    drawablePath = latestPath.createPathWithRoundedCorners(cornerRadius);
-    drawablePath.applyTransform(placement);
-    ++drawablePathBuilds;
+    drawablePathPlacement = placement;
+    drawablePathDue = true;
+}
+
+const juce::Path& PathProducer::getDrawablePath() const
+{
+    if (drawablePathDue)
+    {
+        drawablePath = latestPath.createPathWithRoundedCorners(cornerRadius);
+        drawablePath.applyTransform(drawablePathPlacement);
+        drawablePathDue = false;
+        ++drawablePathBuilds;
+    }
+    return drawablePath;
 }
 
 //==============================================================================
@@ -314,16 +325,15 @@ void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
     const int firstBand = bandOfColumn[(size_t)columns.getStart()];
     const int endBand = bandOfColumn[(size_t)columns.getEnd() - 1] + 1;
 
-    // The grid again under the lines' pixels in those columns (kept, band by band, to see below
-    // whether the new pixels are the same); the bands' other pixels stay.
+    // The bytes beneath the lines' pixels in those columns back (the last drawn first, so a pixel
+    // both lines cover ends with the grid's); the pixels are kept, band by band, to see below
+    // whether the new ones are the same. The bands' other pixels stay.
     std::array<size_t, (size_t)numRepaintBands + 1> removedStart{};
     std::array<size_t, (size_t)numRepaintBands> kept{};
     removedPixels.clear();
     {
-        const juce::Image::BitmapData from(gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to(readyPicture, juce::Image::BitmapData::readWrite);
-        // Byte by byte: a call to copy three bytes cost more than the copy.
-        const auto stride = from.pixelStride;
+        const auto stride = (size_t)to.pixelStride;
         for (auto band = (size_t)firstBand; band < (size_t)endBand; ++band)
         {
             removedStart[band] = removedPixels.size();
@@ -331,19 +341,16 @@ void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
             size_t stays = 0;
             for (const auto pixel : pixels)
             {
-                if (!columns.contains(pixel.x))
-                {
+                if (columns.contains(pixel.x))
+                    removedPixels.push_back(pixel);
+                else
                     pixels[stays++] = pixel;
-                    continue;
-                }
-                removedPixels.push_back(pixel);
-                const auto* source = from.getPixelPointer(pixel.x, pixel.y);
-                auto* destination = to.getPixelPointer(pixel.x, pixel.y);
-                for (int b = 0; b < stride; ++b)
-                    destination[b] = source[b];
             }
             pixels.resize(stays);
             kept[band] = stays;
+            for (auto i = removedPixels.size(); i-- > removedStart[band];)
+                std::memcpy(to.getPixelPointer(removedPixels[i].x, removedPixels[i].y),
+                            &removedPixels[i].before, stride);
         }
         removedStart[(size_t)endBand] = removedPixels.size();
     }
@@ -386,7 +393,8 @@ void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
         {
             const auto pixel = lineRenderer.getDrawnPixel(i);
             bandPixels[bandOfColumn[(size_t)pixel.x]].push_back(
-                {pixel.x, pixel.y, lineRenderer.getDrawnShare(i), (std::uint8_t)line});
+                {pixel.x, pixel.y, lineRenderer.getDrawnShare(i), (std::uint8_t)line,
+                 lineRenderer.getDrawnPixelBefore(i)});
         }
     }
 

@@ -135,14 +135,15 @@ public:
     // Slides every block collected since the last call into the window, makes one frame of it
     // and turns it into a path; returns true when a path other than the newest one so far arrived.
     bool process(juce::Rectangle<float> fftBounds, double sampleRate);
-    // Rebuilds the line to draw from the newest path (rounded corners), placed by `placement`.
+    // The line to draw is the newest path with rounded corners, placed by `placement`: made when
+    // it is first asked for (a line drawn again in a few columns only does not need all of it).
     void prepareDrawablePath(const juce::AffineTransform& placement);
 
     const juce::Path& getPath() const { return latestPath; }
     // The newest path's points, and whether they are one run (a single sub-path of lines).
     const std::vector<juce::Point<float>>& getPoints() const { return latestPoints; }
     bool pointsAreOneRun() const { return pointsOneRun; }
-    const juce::Path& getDrawablePath() const { return drawablePath; }
+    const juce::Path& getDrawablePath() const;
     // How often the line to stroke has been rebuilt.
     int getNumDrawablePathBuilds() const { return drawablePathBuilds; }
 
@@ -158,8 +159,10 @@ private:
     juce::Path latestPath, pulledPath;
     std::vector<juce::Point<float>> latestPoints;
     bool pointsOneRun = true;
-    juce::Path drawablePath;
-    int drawablePathBuilds = 0;
+    mutable juce::Path drawablePath;
+    juce::AffineTransform drawablePathPlacement;
+    mutable bool drawablePathDue = false;
+    mutable int drawablePathBuilds = 0;
 
     juce::AudioBuffer<float> pulledBlock; // reused between ticks
     std::vector<float> pulledFrame;
@@ -239,11 +242,14 @@ private:
     juce::Image gridImage;
     juce::Image readyPicture;
     int gridBuilds = 0, readyPictureGrid = -1; // the grid the ready picture was copied from
-    // A pixel of a line in the ready picture: where, how much of it the line covers, which line.
+    // A pixel of a line in the ready picture: where, how much of it the line covers, which line,
+    // and its bytes before the line was drawn there (the grid's, or the first line's for the second).
     struct LinePixel
     {
         int x, y;
         std::uint8_t share, line;
+        std::uint32_t before;
+        // Two pixels alike are drawn alike (what lies beneath follows from the grid and the lines).
         bool operator==(const LinePixel& o) const noexcept
         {
             return x == o.x && y == o.y && share == o.share && line == o.line;

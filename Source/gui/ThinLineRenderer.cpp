@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -22,7 +23,7 @@ void ThinLineRenderer::cover(int x, int y, float share)
     const auto value = (std::uint8_t)juce::jmin(255, (int)(share * 255.0f + 0.5f));
     auto& stored = shares[(size_t)index];
     if (stored == 0 && value > 0)
-        touched.push_back({x, y, 0});
+        touched.push_back({x, y, 0, 0});
     stored = std::max(stored, value);
 }
 
@@ -151,6 +152,7 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
         const auto alpha = (juce::uint32)drawn.share; // the colour's own alpha is in argb
         shares[index] = 0;
         auto* pixel = pixels.getPixelPointer(x, y);
+        std::memcpy(&drawn.before, pixel, (size_t)pixels.pixelStride);
         // Full cover blends the colour whole, as the framework's fillers do.
         if (image.getFormat() == juce::Image::ARGB)
         {

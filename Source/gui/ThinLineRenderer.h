@@ -18,11 +18,13 @@ public:
     void draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels, float width,
               juce::Colour colour, juce::Rectangle<int> clip);
 
-    // The pixels the last draw() covered, in the image's coordinates, and how much of each it
-    // covered (0..255, before the colour's own alpha).
+    // The pixels the last draw() covered, in the image's coordinates, how much of each it
+    // covered (0..255, before the colour's own alpha), and each one's bytes before it was drawn
+    // (as many as the image has per pixel: writing them back takes the line away again).
     size_t getNumDrawnPixels() const noexcept { return touched.size(); }
     juce::Point<int> getDrawnPixel(size_t i) const noexcept { return {touched[i].x, touched[i].y}; }
     std::uint8_t getDrawnShare(size_t i) const noexcept { return touched[i].share; }
+    std::uint32_t getDrawnPixelBefore(size_t i) const noexcept { return touched[i].before; }
 
 private:
     // The elements of `path` that can reach the pixel columns from `left` to `right`: `path`
@@ -37,8 +39,9 @@ private:
     std::vector<std::uint8_t> shares; // per pixel of the area, 0..255
     struct Pixel
     {
-        int x, y;               // in the image
-        std::uint8_t share = 0; // set when the pixel is drawn
+        int x, y;                 // in the image
+        std::uint8_t share = 0;   // set when the pixel is drawn
+        std::uint32_t before = 0; // ditto
     };
     std::vector<Pixel> touched; // the pixels drawn, each once
 };
