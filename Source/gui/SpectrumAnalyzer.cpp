@@ -363,7 +363,7 @@ void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
     for (size_t line = 0; line < drawnPoints.size(); ++line)
     {
         const auto& producer = line == 0 ? leftProducer : rightProducer;
-        const juce::Path* path = &producer.getDrawablePath();
+        const juce::Path* path = nullptr; // the whole line, made only when it is drawn
         const auto& points = producer.getPoints();
         if (!wholeLines && producer.pointsAreOneRun() && points.size() >= 2)
         {
@@ -386,6 +386,8 @@ void SpectrumAnalyzer::drawLinesIn(juce::Range<int> columns, bool wholeLines)
             partOfLine.applyTransform(drawablePlacement);
             path = &partOfLine;
         }
+        if (path == nullptr)
+            path = &producer.getDrawablePath();
         lineRenderer.draw(readyPicture, *path, juce::AffineTransform::scale(scale),
                           PathProducer::lineWidth * scale, line == 0 ? leftChannelColour : rightChannelColour,
                           clip.withLeft(columns.getStart()).withRight(columns.getEnd()));

@@ -23,7 +23,13 @@ void ThinLineRenderer::cover(int x, int y, float share)
     const auto value = (std::uint8_t)juce::jmin(255, (int)(share * 255.0f + 0.5f));
     auto& stored = shares[(size_t)index];
     if (stored == 0 && value > 0)
-        touched.push_back({x, y, 0, 0});
+    {
+        // Made in place, field by field: a whole pixel built aside and copied in stalled on
+        // reading back what had just been written.
+        auto& pixel = touched.emplace_back();
+        pixel.x = x;
+        pixel.y = y;
+    }
     stored = std::max(stored, value);
 }
 

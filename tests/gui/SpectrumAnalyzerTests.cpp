@@ -518,8 +518,10 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreDrawnIntoTheReadyPictureOncePerNewFrame
     EXPECT_GT(linePixels(doubled, 2), pixelsAt1x * 3 / 2);
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds);
 
-    // Ticks without a frame leave the line alone; a tick with frames builds it once, however
-    // many frames arrived, and only for the channel that had them.
+    // Ticks without a frame leave the line alone; a tick with frames makes the whole line at most
+    // once, however many frames arrived (a picture that draws it again only where it changed
+    // does not need it whole), and only for the channel that had them. Asked for, it is the new
+    // line, made once.
     for (int tick = 0; tick < 3; ++tick)
         analyzer->timerCallback();
     EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds);
@@ -527,9 +529,14 @@ TEST_F(SpectrumAnalyzerViewTest, LinesAreDrawnIntoTheReadyPictureOncePerNewFrame
     ToneSource otherTone{2000.0, 0.5f};
     feed(left, otherTone, 4);
     analyzer->timerCallback();
-    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
+    EXPECT_LE(producer.getNumDrawablePathBuilds(), builds + 1);
     EXPECT_EQ(analyzer->getNumReadyPictureBuilds(), pictures + 1);
     EXPECT_EQ(analyzer->getRightProducer().getNumDrawablePathBuilds(), rightBuilds);
+    auto expected = producer.getPath().createPathWithRoundedCorners(10.0f);
+    expected.applyTransform(juce::AffineTransform::translation(45.0f, 9.0f));
+    for (int ask = 0; ask < 2; ++ask)
+        EXPECT_EQ(producer.getDrawablePath().toString(), expected.toString());
+    EXPECT_EQ(producer.getNumDrawablePathBuilds(), builds + 1);
 }
 
 TEST_F(SpectrumAnalyzerViewTest, ANewLineRepaintsOnlyWhereALineWasOrNowIs)
