@@ -172,11 +172,12 @@ private:
 
 //==============================================================================
 // The live spectrum of both analyzed channels over a grid of frequency and level lines. The
-// grid is drawn once per resize into an image at the display's physical resolution; each tick
-// (of its own 60 Hz timer, or of the editor's clock that stops it) drains the collectors and, only when a new
-// frame arrived, prepares the lines, draws them over a copy of the grid into the ready picture and repaints
-// (which also redraws the response curve lying on top; the curve repaints itself for band changes). Painting
-// copies the ready picture and nothing else.
+// grid is drawn once per resize into an image at the display's physical resolution, and the
+// ready picture is a copy of it with both lines drawn in. Each tick (of its own 60 Hz timer, or
+// of the editor's clock that stops it) drains the collectors and, only when a new frame arrived,
+// draws the lines again in the columns where their points moved and repaints the bands whose
+// pixels changed (which also redraws the response curve lying on top; the curve repaints itself
+// for band changes). Painting copies the ready picture and nothing else.
 class SpectrumAnalyzer final : public juce::Component, public juce::Timer
 {
 public:
