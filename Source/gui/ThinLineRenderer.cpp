@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -75,57 +74,6 @@ void ThinLineRenderer::addSegment(float x0, float y0, float x1, float y1, float 
     }
 }
 
-const juce::Path& ThinLineRenderer::elementsNear(const juce::Path& path,
-                                                 const juce::AffineTransform& toPixels, float left,
-                                                 float right)
-{
-    // Each element lies within the hull of where it starts and its points: one whose hull lies
-    // wholly left or right of the columns draws nothing there. The others are kept, each starting
-    // where it started in the whole path, so they flatten into the same segments.
-    using It = juce::Path::Iterator;
-    part.clear();
-    bool lastKept = false;
-    float startX = 0.0f, startY = 0.0f; // where the element starts, in the path's coordinates
-    for (It it(path); it.next();)
-    {
-        if (it.elementType == It::closePath)
-            return path; // goes back to where its sub-path began: not worth sorting out
-        const int points = it.elementType == It::cubicTo ? 3 : it.elementType == It::quadraticTo ? 2 : 1;
-        const float xs[] = {it.x1, it.x2, it.x3}, ys[] = {it.y1, it.y2, it.y3};
-        const float endX = xs[points - 1], endY = ys[points - 1];
-        if (it.elementType == It::startNewSubPath)
-        {
-            startX = endX;
-            startY = endY;
-            lastKept = false;
-            continue;
-        }
-        float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-        for (int i = -1; i < points; ++i)
-        {
-            auto x = i < 0 ? startX : xs[i], y = i < 0 ? startY : ys[i];
-            toPixels.transformPoint(x, y);
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-        if (hi >= left && lo <= right)
-        {
-            if (!lastKept)
-                part.startNewSubPath(startX, startY);
-            if (it.elementType == It::lineTo)
-                part.lineTo(it.x1, it.y1);
-            else if (it.elementType == It::quadraticTo)
-                part.quadraticTo(it.x1, it.y1, it.x2, it.y2);
-            else
-                part.cubicTo(it.x1, it.y1, it.x2, it.y2, it.x3, it.y3);
-        }
-        lastKept = hi >= left && lo <= right;
-        startX = endX;
-        startY = endY;
-    }
-    return part;
-}
-
 void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const juce::AffineTransform& toPixels,
                             float width, juce::Colour colour, juce::Rectangle<int> clip)
 {
@@ -139,11 +87,8 @@ void ThinLineRenderer::draw(juce::Image& image, const juce::Path& path, const ju
         shares.assign(cells, 0);
     touched.clear();
 
-    // Flattened as finely as the framework flattens paths for filling; only the elements that
-    // can reach the area's columns (a line drawn again in a few columns of a wide picture).
-    const auto& drawn = elementsNear(path, toPixels, (float)area.getX() - width - 1.0f,
-                                     (float)area.getRight() + width + 1.0f);
-    juce::PathFlatteningIterator it(drawn, toPixels, juce::Path::defaultToleranceForTesting);
+    // Flattened as finely as the framework flattens paths for filling.
+    juce::PathFlatteningIterator it(path, toPixels, juce::Path::defaultToleranceForTesting);
     while (it.next())
         addSegment(it.x1, it.y1, it.x2, it.y2, width);
 

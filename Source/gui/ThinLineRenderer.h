@@ -27,15 +27,10 @@ public:
     std::uint32_t getDrawnPixelBefore(size_t i) const noexcept { return touched[i].before; }
 
 private:
-    // The elements of `path` that can reach the pixel columns from `left` to `right`: `path`
-    // itself, or a part of it kept in `part`.
-    const juce::Path& elementsNear(const juce::Path& path, const juce::AffineTransform& toPixels, float left,
-                                   float right);
     void addSegment(float x0, float y0, float x1, float y1, float width);
     void cover(int x, int y, float share);
 
     juce::Rectangle<int> area;        // the clip, within the image
-    juce::Path part;                  // the elements near the area, kept between draws
     std::vector<std::uint8_t> shares; // per pixel of the area, 0..255
     struct Pixel
     {
